@@ -589,7 +589,7 @@ bool FileUtils::removeFiles(const std::string& folder, u64 time)
         return false;
     // A linked folder leads out of the cache: its files are never the cache's to remove.
     if (QFileInfo(qs(folder)).isSymLink()) {
-        LOG_WARN("cache folder is a link, not cleaned, " << folder);
+        LOG_WARN("cache folder is a link, not cleaned, " << LogMask::text(folder, 260));
         return false;
     }
     const QDir dir(qs(folder));

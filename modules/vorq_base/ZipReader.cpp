@@ -181,7 +181,7 @@ public:
 
     bool refuse(const std::string& what) const
     {
-        LOG_ERROR("zip extract refused, " << what << ", " << LogMask::text(path, 260));
+        LOG_ERROR("zip extract refused, " << LogMask::text(what) << ", " << LogMask::text(path, 260));
         return false;
     }
 

@@ -473,7 +473,8 @@ void VORQWebCefWidget::SlotRenderProcessTerminated(const QString& url, int, cons
     m_lastCrash.start();
     if (m_crashReloads >= MaxCrashReloads) {
         CancelCrashReload();
-        LOG_WARN("the renderer of " << m_frameName.toStdString() << " keeps ending; the error page stays");
+        LOG_WARN("the renderer of " << LogMask::text(m_frameName.toStdString())
+                                    << " keeps ending; the error page stays");
         ShowErrorPage(CefLoadErrorOther, tr("The page stopped working."), url);
         return;
     }
@@ -496,7 +497,7 @@ void VORQWebCefWidget::SlotOpenOutsideUrl(const QString& url)
     // A file dropped on a page comes as its local address, which is never opened outside:
     // the user is told rather than left wondering where the file went.
     if (QUrl(url).isLocalFile()) {
-        LOG_INFO("a file dropped on " << m_frameName.toStdString() << " is refused");
+        LOG_INFO("a file dropped on " << LogMask::text(m_frameName.toStdString()) << " is refused");
         Toast::show(Toast::Warning, tr("Files cannot be dropped here. Drop them on a chat to send them."), this,
                     false, DropRefusedTipMs);
         return;

@@ -56,13 +56,13 @@ bool AvatarManager::createAvatarPath(const std::string& base, const std::string&
     // fetching one URL never touch each other's file.
     const std::string temp = FileUtils::appendComponent(FileUtils::appendComponent(base, "temps"), sub);
     if (!FileUtils::makeDirectory(temp)) {
-        LOG_ERROR("make user directory failed, " << temp);
+        LOG_ERROR("make user directory failed, " << LogMask::text(temp));
         return false;
     }
     d->tempDirectory = temp;
     const std::string avatars = FileUtils::appendComponent(base, sub + "/avatars");
     if (!FileUtils::makeDirectory(avatars)) {
-        LOG_ERROR("make user directory failed, " << avatars);
+        LOG_ERROR("make user directory failed, " << LogMask::text(avatars));
         return false;
     }
     d->avatarDirectory = avatars;

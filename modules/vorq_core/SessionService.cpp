@@ -3,6 +3,7 @@
 #include "inner/ServiceHandle.h"
 #include "inner/SessionServicePrivate.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
@@ -341,7 +342,7 @@ void SessionService::switchPanel(int panel, QSessionInfo info, bool designer)
     if (!d)
         return;
     if (!d->completeIds(info, designer))
-        LOG_ERROR("session id invaild " << info.sessionID.toStdString());
+        LOG_ERROR("session id invaild " << LogMask::text(info.sessionID.toStdString()));
     if (panel > 0)
         d->notifyPanel(panel, info);
 }

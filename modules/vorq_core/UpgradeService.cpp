@@ -313,7 +313,7 @@ void UpgradeServicePrivate::handleUpgradeInfo(std::shared_ptr<login::UpgradeInfo
     // An offer this installation cannot install is told of once, and nothing downloads.
     const UpgradeRefusal refusal = installRefusal();
     if (refusal != UpgradeRefusal::None) {
-        LOG_WARN("upgrade to " << info->versionNum << " offered, this installation cannot install it ("
+        LOG_WARN("upgrade to " << LogMask::text(info->versionNum) << " offered, this installation cannot install it ("
                                << int(refusal) << ")");
         SharedStorage& store = *context->sharedStorage();
         if (store.stringValue(kManualNoticeKey) != info->versionNum && m_upgradeObserver->showManualUpgrade) {

@@ -194,8 +194,8 @@ public:
             ++g_writesOutsideOrder;
             if (self->outsideLogged < kLoggedOutsideWrites) {
                 ++self->outsideLogged;
-                LOG_WARN("database " << self->path << " committed a write outside the ordered writer: "
-                                     << runningWrite(self->db));
+                LOG_WARN("database " << LogMask::text(self->path, 260)
+                                     << " committed a write outside the ordered writer: " << runningWrite(self->db));
             }
         }
         return 0;
@@ -322,11 +322,11 @@ DatabaseState Database::open(const std::string& path, const std::string&, int, b
     }
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash))) {
-        LOG_WARN("cannot make the folder of " << path << ": " << std::strerror(errno));
+        LOG_WARN("cannot make the folder of " << LogMask::text(path, 260) << ": " << std::strerror(errno));
         return DatabaseNotWritable;
     }
     if (!createFile(path)) {
-        LOG_WARN("cannot create " << path << ": " << std::strerror(errno));
+        LOG_WARN("cannot create " << LogMask::text(path, 260) << ": " << std::strerror(errno));
         return DatabaseNotWritable;
     }
 
@@ -335,7 +335,8 @@ DatabaseState Database::open(const std::string& path, const std::string&, int, b
     const int rc = sqlite3_open_v2(path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        LOG_WARN("cannot open " << path << ": " << rc << " " << (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        LOG_WARN("cannot open " << LogMask::text(path, 260) << ": " << rc << " "
+                                << (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         return stateFor(rc);
     }
@@ -347,7 +348,7 @@ DatabaseState Database::open(const std::string& path, const std::string&, int, b
     sqlite3_commit_hook(db, &WriteGate::onCommit, m_gate.get());
     // SQLite falls back to reading a file it may not write.
     if (sqlite3_db_readonly(db, "main") == 1) {
-        LOG_WARN("database is read-only: " << path);
+        LOG_WARN("database is read-only: " << LogMask::text(path, 260));
         detach();
         return DatabaseNotWritable;
     }
@@ -361,7 +362,7 @@ DatabaseState Database::open(const std::string& path, const std::string&, int, b
         const int code = exec(sql, true);
         if (code != SQLITE_OK) {
             const DatabaseState state = stateFor(code);
-            LOG_WARN("database " << path << " unusable (" << code << "), state " << state);
+            LOG_WARN("database " << LogMask::text(path, 260) << " unusable (" << code << "), state " << state);
             detach();
             return state;
         }
@@ -442,7 +443,8 @@ bool Database::writeInOrder(StoreWrite write, StoreWriteDone done)
     if (!m_held->writes.empty()) {
         m_held->writes.push_back({std::move(write), std::move(done)});
         m_held->count = m_held->writes.size();
-        LOG_INFO("database " << m_held->path << " still held, " << m_held->writes.size() << " write(s) wait");
+        LOG_INFO("database " << LogMask::text(m_held->path, 260) << " still held, " << m_held->writes.size()
+                             << " write(s) wait");
         return false;
     }
     const WriteOutcome outcome = runWrite(write);
@@ -452,9 +454,11 @@ bool Database::writeInOrder(StoreWrite write, StoreWriteDone done)
         m_held->writes.push_back({std::move(write), std::move(done), outcome == WriteOutcome::Ended ? 1 : 0});
         m_held->count = m_held->writes.size();
         if (outcome == WriteOutcome::Held)
-            LOG_WARN("database " << m_held->path << " held by another connection, the write waits for it");
+            LOG_WARN("database " << LogMask::text(m_held->path, 260)
+                                 << " held by another connection, the write waits for it");
         else
-            LOG_WARN("database " << m_held->path << " ended the transaction of a write midway, the write waits");
+            LOG_WARN("database " << LogMask::text(m_held->path, 260)
+                                 << " ended the transaction of a write midway, the write waits");
         scheduleRetry();
         return false;
     }
@@ -482,7 +486,7 @@ void Database::groupWrites(const std::function<void()>& work)
     work();
     m_gate->heldGroups -= held ? 1 : 0;
     if (group.isActive() && !group.commit())
-        LOG_WARN("database " << m_held->path << " could not commit a group of writes");
+        LOG_WARN("database " << LogMask::text(m_held->path, 260) << " could not commit a group of writes");
     --m_gate->grouped;
 }
 
@@ -502,7 +506,8 @@ void Database::giveUpWaitingWrites(const char* when)
         std::deque<HeldWrites::Write> left;
         left.swap(m_held->writes);
         m_held->count = 0;
-        LOG_ERROR("database " << m_held->path << " " << when << " while another connection holds it, " << left.size()
+        LOG_ERROR("database " << LogMask::text(m_held->path, 260) << " " << when
+                              << " while another connection holds it, " << left.size()
                               << " write(s) given up, not stored");
         for (HeldWrites::Write& write : left)
             tell(write.done, StoreWriteResult::GivenUp);
@@ -544,7 +549,8 @@ void Database::scheduleRetry()
 {
     auto queue = m_held->queue.lock();
     if (!queue) {
-        LOG_ERROR("database " << m_held->path << " has no queue, the writes that wait are tried at its next write");
+        LOG_ERROR("database " << LogMask::text(m_held->path, 260)
+                              << " has no queue, the writes that wait are tried at its next write");
         return;
     }
     if (m_held->retryTimer != 0)
@@ -568,8 +574,8 @@ void Database::retryWaitingWrites()
         HeldWrites::Write& front = m_held->writes.front();
         WriteOutcome outcome = runWrite(front.write);
         if (outcome == WriteOutcome::Ended && ++front.ended > kEndedTries) {
-            LOG_ERROR("database " << m_held->path << " ended the transaction of a write " << front.ended
-                                  << " times, the write is given up");
+            LOG_ERROR("database " << LogMask::text(m_held->path, 260) << " ended the transaction of a write "
+                                  << front.ended << " times, the write is given up");
             outcome = WriteOutcome::Failed;
         }
         if (outcome == WriteOutcome::Held || outcome == WriteOutcome::Ended) {
@@ -584,7 +590,8 @@ void Database::retryWaitingWrites()
         tell(write.done, outcome == WriteOutcome::Stored ? StoreWriteResult::Stored : StoreWriteResult::Failed);
     }
     if (stored > 0 && m_held->writes.empty())
-        LOG_WARN("database " << m_held->path << " free again, " << stored << " write(s) that waited stored");
+        LOG_WARN("database " << LogMask::text(m_held->path, 260) << " free again, " << stored
+                             << " write(s) that waited stored");
 }
 
 bool Database::openStore(const std::string& path, const StoreFile& file)
@@ -604,7 +611,7 @@ bool Database::openStore(const std::string& path, const StoreFile& file)
             if (file.pageCacheKiB > 0)
                 execSQL("PRAGMA cache_size=-" + std::to_string(file.pageCacheKiB) + ";");
             if (!build(file.schemaVersion, file.createTables)) {
-                LOG_ERROR("build db failed. " << path);
+                LOG_ERROR("build db failed. " << LogMask::text(path, 260));
                 close();
                 continue;
             }
@@ -613,7 +620,7 @@ bool Database::openStore(const std::string& path, const StoreFile& file)
                 break;
             }
         }
-        LOG_WARN("rebuild db " << path);
+        LOG_WARN("rebuild db " << LogMask::text(path, 260));
         close();
         removeDBFiles(path);
     }
@@ -623,7 +630,7 @@ bool Database::openStore(const std::string& path, const StoreFile& file)
 bool Database::openStoreInFolder(const std::string& folder, const StoreFile& file)
 {
     if (!FileUtils::directoryExists(folder)) {
-        LOG_ERROR("cache dir not exists, " << folder);
+        LOG_ERROR("cache dir not exists, " << LogMask::text(folder, 260));
         return false;
     }
     if (isOpen() && storeFolder() == folder)
@@ -697,9 +704,9 @@ bool Database::removeDBFiles(const std::string& path)
         for (const char* suffix : kCompanions) {
             const std::string from = path + suffix;
             if (exists(from) && ::rename(from.c_str(), (kept + suffix).c_str()) != 0)
-                LOG_WARN("cannot move " << from << " aside: " << std::strerror(errno));
+                LOG_WARN("cannot move " << LogMask::text(from) << " aside: " << std::strerror(errno));
         }
-        LOG_WARN("database files moved aside: " << path << " -> " << kept);
+        LOG_WARN("database files moved aside: " << LogMask::text(path, 260) << " -> " << LogMask::text(kept));
     }
     // The shared-memory index is rebuilt from the files; it holds no data.
     ::unlink((path + "-shm").c_str());

@@ -295,14 +295,13 @@ void MediaViewer::showErrorWidget(const QString& text, bool showWebsite, bool sh
         row->addStretch();
         auto* website = new vorq::PushButton(tr("Visit Website"), m_errorView);
         website->setObjectName(QStringLiteral("confirmBtn"));
-        // The design widths, or the texts' own where they are longer.
-        website->setFixedSize(std::max(DpiTool::scaleDefault(90), website->sizeHint().width()), DpiTool::scaleDefault(24));
+        vorq::UiUtils::sizeTextButton(website, 90, 24);
         website->setVisible(showWebsite);
         connect(website, &QPushButton::clicked, this, &MediaViewer::slotWebsiteClicked);
         row->addWidget(website);
         auto* retry = new vorq::PushButton(tr("Retry"), m_errorView);
         retry->setObjectName(QStringLiteral("cancleBtn"));
-        retry->setFixedSize(std::max(DpiTool::scaleDefault(80), retry->sizeHint().width()), DpiTool::scaleDefault(24));
+        vorq::UiUtils::sizeTextButton(retry, 80, 24);
         retry->setVisible(showRetry);
         connect(retry, &QPushButton::clicked, this, &MediaViewer::slotDownloadClicked);
         row->addWidget(retry);

@@ -1,4 +1,5 @@
 #include "vorq_network/TCPClient.h"
+#include "vorq_base/LogMask.h"
 
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/INetworkBuryingPoint.h"
@@ -202,7 +203,7 @@ void sendPacket(const std::shared_ptr<TCPClientPrivate>& p, std::shared_ptr<TCPP
     const std::string type = packet->type;
     const std::string id = packet->id;
     if (frame.empty()) {
-        NET_LOG_ERROR("tcp packet too large: " << type);
+        NET_LOG_ERROR("tcp packet too large: " << LogMask::text(type));
         if (handler) {
             auto failure = TCPPacket::makeFailure(type, id, FailureBody::kClientFailure, "packet too large");
             Delivery::post([handler, failure] { handler(failure); });
@@ -234,7 +235,7 @@ void TCPClient::sendRequests(std::vector<std::shared_ptr<TCPPacket>> packets)
             packet->id = vorqnet::newUuid();
         std::string frame = packet->packet2Frame();
         if (frame.empty()) {
-            NET_LOG_ERROR("tcp packet too large: " << packet->type);
+            NET_LOG_ERROR("tcp packet too large: " << LogMask::text(packet->type));
             continue;
         }
         if (frames.empty())

@@ -44,10 +44,10 @@ BaseTitleBar::BaseTitleBar(QWidget* parent)
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_restoreButton->hide();
-    Accessibility::nameTranslated(m_minButton, "vorq::BaseTitleBar", QT_TR_NOOP("Minimize"));
-    Accessibility::nameTranslated(m_restoreButton, "vorq::BaseTitleBar", QT_TR_NOOP("Restore"));
-    Accessibility::nameTranslated(m_maxButton, "vorq::BaseTitleBar", QT_TR_NOOP("Maximize"));
-    Accessibility::nameTranslated(m_closeButton, "vorq::BaseTitleBar", QT_TR_NOOP("Close"));
+    Accessibility::nameAndTipTranslated(m_minButton, "vorq::BaseTitleBar", QT_TR_NOOP("Minimize"));
+    Accessibility::nameAndTipTranslated(m_restoreButton, "vorq::BaseTitleBar", QT_TR_NOOP("Restore"));
+    Accessibility::nameAndTipTranslated(m_maxButton, "vorq::BaseTitleBar", QT_TR_NOOP("Maximize"));
+    Accessibility::nameAndTipTranslated(m_closeButton, "vorq::BaseTitleBar", QT_TR_NOOP("Close"));
 
     auto* row = new QHBoxLayout(this);
     // No margin above and below: the row centres its items in the bar, and a bar of 32 has

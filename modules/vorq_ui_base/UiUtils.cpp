@@ -17,6 +17,7 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -49,6 +50,9 @@ using vorq::qttext::utf8;
 namespace vorq {
 
 namespace {
+
+const char kUnavailable[] = "unavailable";
+const char kUnavailableReason[] = "unavailableReason";
 
 QString& resourcesOverride()
 {
@@ -85,6 +89,13 @@ bool merchantWallClock(quint64 milliseconds, QDateTime& out)
 } // namespace
 
 // ---- Fonts and text ----
+
+void UiUtils::sizeTextButton(QAbstractButton* button, int least, int height)
+{
+    button->setFont(getDefaultFont(12, 50));
+    const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(24);
+    button->setFixedSize(std::max(DpiTool::scaleDefault(least), text), DpiTool::scaleDefault(height));
+}
 
 QFont UiUtils::getDefaultFont(int pixelSize, int weight)
 {
@@ -459,6 +470,22 @@ void UiUtils::closeWindow(QWidget* widget, QDialog::DialogCode code)
         return;
     }
     widget->close();
+}
+
+void UiUtils::setUnavailable(QWidget* control, const QString& reason)
+{
+    control->setProperty(kUnavailable, !reason.isEmpty());
+    control->setProperty(kUnavailableReason, reason);
+    control->setAccessibleDescription(reason);
+    updateStyle(control);
+}
+
+bool UiUtils::tellUnavailable(QWidget* control)
+{
+    if (!control || !control->property(kUnavailable).toBool())
+        return false;
+    Toast::show(Toast::Warning, control->property(kUnavailableReason).toString(), control->window(), false, 3000);
+    return true;
 }
 
 void UiUtils::updateStyle(QWidget* widget)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QColor;
 class QImage;
 class QLabel;
@@ -39,6 +40,9 @@ public:
     // Breaks the text into lines each at least as wide as the width (the last one may be
     // narrower).
     static QString ToolTipWrap(const QString& text, const QFont& font, int width);
+    // A dialog's text button in the dialogs' font, `least` wide (design pixels) or as wide as
+    // its text with 12 on either side, whichever is wider, and `height` high.
+    static void sizeTextButton(QAbstractButton* button, int least, int height);
 
     // Outside text: what a customer, a server, a page or a file sends. It is shown as
     // written, never as markup, and cut at kOutsideTextLimit characters with an ellipsis, as
@@ -104,6 +108,12 @@ public:
     // After a dynamic property that style sheets select on has changed.
     static void updateStyle(QWidget* widget);
     static void updateState(QWidget* widget, const QString& state);
+    // A control that cannot act now, with the reason (empty: it can act). It stays a Tab
+    // stop, drawn as a disabled one (style sheets select [unavailable="true"]), the reason
+    // its tool tip and what a reader hears of it; pressed, it tells the reason.
+    static void setUnavailable(QWidget* control, const QString& reason);
+    // Whether the control is unavailable; if so, its reason is told over it.
+    static bool tellUnavailable(QWidget* control);
 
     static bool openLocalFile(const QString& path);
     // Web addresses only (http and https; no scheme means http); false for anything else.

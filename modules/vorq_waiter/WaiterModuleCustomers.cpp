@@ -11,6 +11,7 @@
 #include "inner/WaiterNetwork.h"
 #include "inner/WaiterProcessor.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 
 namespace waiter {
@@ -246,7 +247,8 @@ void WaiterModule::listTagsForMark(const std::string& venderId, TagsForMarkCallb
             // A list that comes after the vendor was replaced only reaches its caller:
             // the names and levels stay the new vendor's.
             if (code == 1 && askedFor != self->venderId) {
-                LOG_WARN("biz-tag list asked for vendor " << askedFor << " not taken, the vendor is " << self->venderId);
+                LOG_WARN("biz-tag list asked for vendor " << LogMask::text(askedFor) << " not taken, the vendor is "
+                                                          << LogMask::text(self->venderId));
             } else if (code == 1) {
                 self->bizTagNames.clear();
                 self->bizTagLevels.clear();

@@ -3,6 +3,7 @@
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/Accessibility.h"
+#include "vorq_ui_base/DpiTool.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -35,6 +37,8 @@ namespace {
 const QChar kEllipsis(0x2026);
 // A glyph's side bearings may reach a pixel past the advance the metrics give.
 const int kSlack = 1;
+// What a boxed push button leaves beside its text, in pixels at 96 DPI.
+const int kBoxRoom = 8;
 
 QString described(QWidget* widget, const QString& text)
 {
@@ -339,6 +343,40 @@ bool overPicture(QAbstractButton* button)
     return !own.isNull() && uniform(own, own.rect(), colour) && qAlpha(colour) == 0;
 }
 
+// A push button that paints a box round its text (a border or a fill down both its sides),
+// as a link-like text button does not.
+bool boxed(QAbstractButton* button)
+{
+    QImage own(button->size(), QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::transparent);
+    button->render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
+    own = own.convertToFormat(QImage::Format_ARGB32);
+    const int top = own.height() / 3;
+    const int rows = qMax(1, own.height() - 2 * top);
+    // A glyph's ink touches an edge in a few rows only; a side of the box fills most of them.
+    const auto side = [&](int x) {
+        int painted = 0;
+        for (int y = top; y < top + rows; ++y)
+            painted += qAlpha(own.pixel(x, y)) > 0 ? 1 : 0;
+        return painted * 5 >= rows * 4;
+    };
+    return own.width() >= 2 && side(0) && side(own.width() - 1);
+}
+
+// A boxed push button's text keeps some room inside its box: text edge to edge reads as cut.
+void checkBoxRoom(QAbstractButton* button, const QString& text, int needed, QStringList& faults)
+{
+    if (!qobject_cast<QPushButton*>(button) || !boxed(button))
+        return;
+    const int least = vorq::DpiTool::scaleDefault(kBoxRoom);
+    if (button->width() - needed < least)
+        faults << described(button, text)
+                      + QStringLiteral(": its text leaves %1 of its box's width %2, less than %3")
+                            .arg(button->width() - needed)
+                            .arg(button->width())
+                            .arg(least);
+}
+
 void checkButton(QAbstractButton* button, QStringList& faults)
 {
     const auto* tool = qobject_cast<QToolButton*>(button);
@@ -368,6 +406,8 @@ void checkButton(QAbstractButton* button, QStringList& faults)
                       + QStringLiteral(": needs %1 of width, has %2").arg(needed).arg(room.width());
     else
         checkShortened(button, text, needed, room.width(), faults);
+    if (!shortenedOnPaint)
+        checkBoxRoom(button, text, needed, faults);
     checkUnclipped(button, text, needed, std::nullopt, faults);
 }
 

@@ -13,6 +13,8 @@ namespace testsupport {
 //   a hover shows (its own or its parent's); a word-wrapped label is cut when its lines need
 //   more height than it has;
 // - a text shortened with "…" that leaves no tool tip;
+// - a push button that paints a box (a border or a fill down both sides) whose text leaves
+//   less than 8 scaled pixels of the box's width: text edge to edge reads as cut;
 // - a shortened text of the program's own (its whole text holds none of the living
 //   GivenTexts): the program's words always fit;
 // - a shortened text from outside (one of the GivenTexts) whose whole text no reader says,

@@ -211,6 +211,9 @@ void recordWidget(QWidget* widget, int depth, QStringList& lines)
         fields << QStringLiteral("checked=%1").arg(button->isChecked() ? 1 : 0);
     if (!widget->isEnabled())
         fields << QStringLiteral("disabled");
+    else if (widget->property("unavailable").toBool())
+        // Grey and a Tab stop that tells why it cannot act (UiUtils::setUnavailable).
+        fields << QStringLiteral("unavailable");
     lines << QString(depth * 2, QLatin1Char(' ')) + fields.join(QLatin1Char(' '));
     if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
         int written = 0;

@@ -112,6 +112,96 @@ void SourceCheckHolder::sourceCheckCase() const
 }
 }
 ''', ["log"]),
+    # A server's text in a public member that another class fills, handed through a delegate's
+    # interface to its override, on to an observer's callback and from its lambda's parameter
+    # to a function that logs it.
+    "observer_parameter": (WIDGET_FILE, WIDGET_INCLUDE, ["functional"], r'''
+namespace {
+struct SourceCheckFailure
+{
+    std::string said;
+};
+class SourceCheckReader
+{
+public:
+    void read(const Json::Value& reply, SourceCheckFailure* into) { into->said = JSONUtils::optString("msg", reply); }
+};
+struct SourceCheckObserver
+{
+    std::function<void(std::string description)> onFailure;
+};
+class SourceCheckDelegate
+{
+public:
+    virtual ~SourceCheckDelegate() = default;
+    virtual void failed(const std::string& reason) = 0;
+};
+class SourceCheckService : public SourceCheckDelegate
+{
+public:
+    void failed(const std::string& reason) override
+    {
+        if (observer.onFailure)
+            observer.onFailure(reason);
+    }
+    SourceCheckObserver observer;
+};
+void logSourceCheckFailure(std::string description)
+{
+    LOG_ERROR("login failure " << description);
+}
+void sourceCheckCase(SourceCheckService& service, SourceCheckDelegate& delegate, const Json::Value& reply)
+{
+    service.observer.onFailure = [](std::string description) { logSourceCheckFailure(std::move(description)); };
+    SourceCheckFailure failure;
+    SourceCheckReader().read(reply, &failure);
+    delegate.failed(failure.said);
+}
+}
+''', r'''
+namespace {
+struct SourceCheckFailure
+{
+    std::string said;
+};
+class SourceCheckReader
+{
+public:
+    void read(const Json::Value& reply, SourceCheckFailure* into) { into->said = JSONUtils::optString("msg", reply); }
+};
+struct SourceCheckObserver
+{
+    std::function<void(std::string description)> onFailure;
+};
+class SourceCheckDelegate
+{
+public:
+    virtual ~SourceCheckDelegate() = default;
+    virtual void failed(const std::string& reason) = 0;
+};
+class SourceCheckService : public SourceCheckDelegate
+{
+public:
+    void failed(const std::string& reason) override
+    {
+        if (observer.onFailure)
+            observer.onFailure(reason);
+    }
+    SourceCheckObserver observer;
+};
+void logSourceCheckFailure(std::string description)
+{
+    LOG_ERROR("login failure " << LogMask::text(description));
+}
+void sourceCheckCase(SourceCheckService& service, SourceCheckDelegate& delegate, const Json::Value& reply)
+{
+    service.observer.onFailure = [](std::string description) { logSourceCheckFailure(std::move(description)); };
+    SourceCheckFailure failure;
+    SourceCheckReader().read(reply, &failure);
+    delegate.failed(failure.said);
+}
+}
+''', ["log"]),
     # A widget that answers the pointer and takes neither focus nor a key.
     "pointer_only": (WIDGET_FILE, WIDGET_INCLUDE, ["QMouseEvent"], r'''
 namespace {

@@ -98,19 +98,19 @@ TEST_P(LoginGoldensTest, TheKeyboardSweepFindsALoginButtonTakenOffTheTabRing)
                                                              [] { return openWindow(); });
 }
 
-// The window as agents see it, in Chinese: a remembered account, every caption translated.
-TEST_P(LoginGoldensTest, TheWindowInChinese)
+// The window as agents see it, in either language: a remembered account, every caption in
+// the screen's language.
+TEST_P(LoginGoldensTest, TheWholeWindow)
 {
-    if (!chinese())
-        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
     const int dpi = GetParam().dpi;
-    const QString name = QStringLiteral("login_window_zh_%1").arg(dpi);
+    const QString name = QStringLiteral("login_window_%1").arg(dpi);
     QStringList untranslated;
     const testsupport::GoldenResult result =
         testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [&]() -> QWidget* {
             vorq::LoginDlg* window = openWindow();
             window->userPassWidget()->loginButton()->setFocus();
-            untranslated = testsupport::untranslatedTexts(window, {QStringLiteral("Agent")});
+            if (chinese())
+                untranslated = testsupport::untranslatedTexts(window, {QStringLiteral("Agent")});
             return window;
         });
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;

@@ -305,7 +305,8 @@ TEST_F(ViewerTest, TheButtonsSayWhatTheyDoOnHoverInEitherLanguage)
         open(files, 1);
         ASSERT_TRUE(showsPicture(files[1]));
         QStringList tips;
-        for (const char* name : {"ZoomPlus", "ZoomMinus", "Reset", "Rotation", "SaveAs", "PreviousBtn", "NextBtn"}) {
+        for (const char* name : {"ZoomPlus", "ZoomMinus", "Reset", "Rotation", "SaveAs", "PreviousBtn", "NextBtn",
+                                 "MinBtn", "MaxBtn", "CloseBtn"}) {
             QPushButton* shownButton = button(name);
             ASSERT_NE(shownButton, nullptr) << name;
             EXPECT_FALSE(shownButton->toolTip().isEmpty()) << name << " has no tool tip";

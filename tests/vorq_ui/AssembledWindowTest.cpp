@@ -321,7 +321,7 @@ TEST_F(AssembledRedPacketShopTest, TheChatToolsOfTheClassicScreenOpenTheirPages)
     // The shop is self-run: the invite order is on and reached by its click.
     QAbstractButton* invite = shown<QAbstractButton>("InviteOrder");
     ASSERT_NE(invite, nullptr) << "the invite-order tool is shown";
-    ASSERT_TRUE(invite->isEnabled()) << invite->toolTip().toStdString();
+    ASSERT_TRUE(invite->isEnabled() && !invite->property("unavailable").toBool()) << invite->toolTip().toStdString();
     QTest::mouseClick(invite, Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([] { return CommonWebDialog::registeredDialog("invite_order_page"); }, kWaitMs))
         << "the invite-order page opens";

@@ -220,15 +220,34 @@ TEST_F(ContactsKeysTest, AGroupsChatOpensBySpace)
         << "opened: " << *switches.seen;
 }
 
-// New friends: Return on a pending application opens its choice under the row; Down and
-// Return there refuse it, which the stand-in hears.
-TEST_F(ContactsKeysTest, AFriendApplicationIsAnsweredByKeys)
+// New friends: Return on a pending application opens its choice under the row; the arrows
+// reach each choice and Return sends it, which the stand-in hears (1 agrees, 2 refuses).
+struct FriendAnswer
 {
-    const Json::Value applies = testsupport::parsed(
-        R"([{"id": 61, "applyType": 2, "app": "im.customer", "pin": "buyer61", "info": "hello there", "status": 0}])");
+    const char* name;
+    int id;
+    const char* choice;
+    int status;
+};
+
+class FriendApplicationKeysTest : public ContactsKeysTest, public ::testing::WithParamInterface<FriendAnswer>
+{
+};
+
+TEST_P(FriendApplicationKeysTest, AFriendApplicationIsAnsweredByKeys)
+{
+    const FriendAnswer row = GetParam();
+    const std::string pin = "buyer" + std::to_string(row.id);
+    const QString intro = QStringLiteral("hello from %1").arg(row.id);
+    Json::Value apply = testsupport::parsed(R"({"applyType": 2, "app": "im.customer", "status": 0})");
+    apply["id"] = row.id;
+    apply["pin"] = pin;
+    apply["info"] = intro.toStdString();
+    Json::Value applies(Json::arrayValue);
+    applies.append(apply);
     Json::Value script(Json::objectValue);
     script["applies"] = applies;
-    script["applyVer"] = 9;
+    script["applyVer"] = 9 + row.id;
     contactstest::post(standIn(), "/user/script", script);
     contactstest::pushUser(standIn(), "apply_roster", applies[0]);
     openByKeys(ContactsPanel::NewFriendsTab);
@@ -236,41 +255,63 @@ TEST_F(ContactsKeysTest, AFriendApplicationIsAnsweredByKeys)
     ASSERT_NE(page, nullptr);
     TreeWidget* tree = page->tree();
     // The core pulls the list at most once a while: a push asked for sooner waits its turn.
+    // The row of this application (an earlier row's may stand above it).
+    const auto listed = [tree, intro] {
+        for (int i = 0; i < tree->model()->rowCount(); ++i)
+            if (tree->accessibleText(tree->model()->index(i, 0)).contains(intro))
+                return true;
+        return false;
+    };
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] {
-            if (tree->nodeCount() > 0)
+            if (listed())
                 return true;
             contactstest::pushUser(standIn(), "apply_roster", applies[0]);
-            return testsupport::pumpUntil([tree] { return tree->nodeCount() > 0; }, 1000);
+            return testsupport::pumpUntil(listed, 1000);
         },
         testsupport::slowed(30000)));
     intoTheList(tree, 1);
     ASSERT_EQ(QApplication::focusWidget(), tree);
-    ASSERT_EQ(tree->currentIndex().row(), 0);
+    for (int presses = 0; presses < 4 && !tree->accessibleText(tree->currentIndex()).contains(intro); ++presses)
+        press(Qt::Key_Down);
+    ASSERT_TRUE(tree->accessibleText(tree->currentIndex()).contains(intro)) << "Down never reached the application";
 
     auto entries = std::make_shared<QStringList>();
-    uitest::whenMenu([entries](QMenu* menu) {
+    auto chosen = std::make_shared<QString>();
+    const QString wanted = QString::fromLatin1(row.choice);
+    uitest::whenMenu([entries, chosen, wanted](QMenu* menu) {
         if (!menu)
             return;
         for (QAction* action : menu->actions())
             *entries << action->text();
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Down);
+        // Down until the wanted choice is the active one, as an agent listens for it.
+        for (int presses = 0; presses < 4 && !(menu->activeAction() && menu->activeAction()->text() == wanted);
+             ++presses)
+            QTest::keyClick(menu, Qt::Key_Down);
+        *chosen = menu->activeAction() ? menu->activeAction()->text() : QString();
         QTest::keyClick(menu, Qt::Key_Return);
     });
     press(Qt::Key_Return);
     ASSERT_TRUE(testsupport::pumpUntil([entries] { return !entries->isEmpty(); })) << "Return opened no choice";
     EXPECT_EQ(entries->join(QLatin1Char('|')).toStdString(), "Accept|Decline");
+    ASSERT_EQ(chosen->toStdString(), row.choice) << "the arrows never reached it";
+    int status = 0;
     EXPECT_TRUE(standIn().waitUntil(
-        [] {
+        [&] {
             for (const Json::Value& packet : standIn().received())
-                if (packet["type"].asString() == "confirm_roster" && packet["body"]["pin"].asString() == "buyer61")
-                    return packet["body"]["status"].asInt() == 2;
-            return false;
+                if (packet["type"].asString() == "confirm_roster" && packet["body"]["pin"].asString() == pin)
+                    status = packet["body"]["status"].asInt();
+            return status != 0;
         },
         testsupport::slowed(10000)))
-        << "the refusal reached the stand-in";
+        << "no answer reached the stand-in";
+    EXPECT_EQ(status, row.status) << row.choice << " sent another answer";
 }
+
+INSTANTIATE_TEST_SUITE_P(Choices, FriendApplicationKeysTest,
+                         ::testing::Values(FriendAnswer{"Accept", 61, "Accept", 1},
+                                           FriendAnswer{"Decline", 62, "Decline", 2}),
+                         [](const ::testing::TestParamInfo<FriendAnswer>& info) { return std::string(info.param.name); });
 
 // Organization: Return opens the organisation's group, Down reaches a colleague and
 // Return opens the chat with them.

@@ -6,8 +6,10 @@
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
+#include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/reception/chat/ToolSettingInfo.h"
@@ -126,6 +128,37 @@ TEST_F(DialogLanguagesTest, TheToolsDialogNamesTheToolsInTheLanguageShownNotTheO
             << testsupport::languageFaults(dialog, kNames).join(" | ").toStdString();
         window.reset();
     }
+}
+
+// Records stored without an icon (an older program wrote none) still show each known tool's
+// icon in its tile, not a blank square.
+TEST_F(DialogLanguagesTest, TheToolsDialogShowsAnIconForStoredRecordsWithoutOne)
+{
+    QVector<const vorq::ToolSettingInfo*> records;
+    const QVector<vorq::ToolSettingInfo> tools = vorq::ToolSettingInfo::defaults();
+    for (const vorq::ToolSettingInfo& tool : tools)
+        records << &tool;
+    Json::Value stored = testsupport::parsed(vorq::ToolSettingInfo::toJson(records));
+    ASSERT_TRUE(stored.isArray());
+    for (Json::Value& record : stored)
+        record.removeMember("icon");
+    const std::string text = JSONUtils::stringFromJSON(stored);
+    auto settings = VORQCore::shareInstance()->settingService();
+    settings->setChatSettingInfo(text);
+    ASSERT_EQ(settings->getChatSettingInfo(), text);
+    auto window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    window->show();
+    QPointer<QWidget> dialog = vorq::ToolsSettingDialog::showDialog(window.get());
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    testsupport::pumpFor(200);
+    QStringList blank;
+    for (const QString& fault : testsupport::fitFaults(dialog))
+        if (fault.contains(QLatin1String("shows nothing")))
+            blank << fault;
+    EXPECT_TRUE(blank.isEmpty()) << blank.join(" | ").toStdString();
+    settings->setChatSettingInfo(std::string());
 }
 
 } // namespace

@@ -266,6 +266,31 @@ TEST_F(EmojiQuickCodeTest, ThePickerOpensItFromTheMenuEntry)
     EXPECT_TRUE(toasts.contains(QStringLiteral("Setting saved"))) << toasts.join(',').toStdString();
 }
 
+// A server's refusal too long for the dialog is cut at a whole character: an emoji's two
+// UTF-16 halves stay together before the "…", and the tool tip holds the text.
+TEST_F(EmojiQuickCodeTest, ALongRefusalIsCutBetweenWholeCharacters)
+{
+    std::string message;
+    for (int i = 0; i < 300; ++i)
+        message += "\xF0\x9F\x98\x80"; // U+1F600
+    message += "x";
+    ASSERT_TRUE(testsupport::scriptEmojiFault(standIn(), "updateEmojiLenovo", 5, message.c_str()));
+    QSignalSpy answered(handle.get(), &vorq::EmojiHandle::sigUpdateQuickCode);
+    typeAndCommit(QStringLiteral("taken"));
+    ASSERT_TRUE(answered.wait(20000));
+    testsupport::pumpFor(50);
+    ASSERT_TRUE(tip->isVisible());
+    const QString shown = tip->text();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << "the refusal was not cut";
+    for (int i = 0; i < shown.size(); ++i) {
+        const bool half = (shown.at(i).isHighSurrogate() && !(i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate()))
+                          || (shown.at(i).isLowSurrogate() && !(i > 0 && shown.at(i - 1).isHighSurrogate()));
+        ASSERT_FALSE(half) << "a half emoji at " << i;
+    }
+    EXPECT_TRUE(tip->toolTip().contains(QString::fromStdString(message.substr(0, 40))))
+        << "the tool tip holds the refusal";
+}
+
 // The refusal under the field shows whole in the small dialog, in either language and at
 // either density: the program's sentence and a server's refusal of thirteen characters
 // (it was one fixed line of 120 pixels, "The setting could not be" of the sentence).

@@ -7,6 +7,7 @@
 #include "common/Fit.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
@@ -379,6 +380,17 @@ TEST_F(MainWindowTest, BeingSetOfflineAsksForThePresenceAndSwitchesIt)
     const int before = switches();
     QTest::mouseClick(online, Qt::LeftButton, {}, QPoint(online->width() / 4, online->height() / 2));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return switches() > before; }, 10000)) << "no presence switch sent";
+}
+
+// The auth server's failure text reaches the log as a bounded line, whatever its length.
+TEST_F(MainWindowTest, AnAuthFailureTextIsLoggedBounded)
+{
+    MainWindow window(false);
+    window.show();
+    LogCapture log;
+    window.loginFailure("agent01", 9, std::string(1 << 20, 'r'));
+    EXPECT_NE(log.text().find("login failure agent01,9,rrr"), std::string::npos) << log.text().substr(0, 200);
+    EXPECT_LT(log.text().size(), 4096u);
 }
 
 TEST_F(MainWindowTest, LoginFailuresShowTheirPrompt)

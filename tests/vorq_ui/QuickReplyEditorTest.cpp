@@ -367,6 +367,27 @@ TEST_F(QuickReplyEditorTest, SavesIntoAGroupMadeOnTheSpot)
     EXPECT_EQ(listed.contents.value(listed.groups.at(1).numericID), QStringList{"In the fresh group"});
 }
 
+// The group's Add is held while the server answers: a second click adds the group once.
+TEST_F(QuickReplyEditorTest, ASecondAddOfAGroupWhileItsAnswerRunsAddsItOnce)
+{
+    const auto adds = [this] {
+        int count = 0;
+        for (const Json::Value& body : testsupport::gatewayBodies(standIn(), "shortcut_web_api"))
+            count += body["m"].asString() == "addZone";
+        return count;
+    };
+    const int before = adds();
+    std::unique_ptr<AddQuickReplyDialog> dialog = adding();
+    QTest::keyClicks(dialog->groupField()->findChild<LineEdit*>(), QStringLiteral("Twice"));
+    auto* add = dialog->groupField()->findChild<PushButton*>("AddButton");
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->groupBox()->getCurText() == "Twice"; }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(adds(), before + 1);
+    EXPECT_EQ(qrkit::stored(1).groups.size(), 2);
+}
+
 TEST_F(QuickReplyEditorTest, EditsAPhraseAndKeepsTheDialogOnAFailure)
 {
     ASSERT_EQ(qrkit::addPhrase(1, m_group, QStringLiteral("Old text"), QStringLiteral("old")), 1);

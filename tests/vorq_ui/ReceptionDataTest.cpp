@@ -408,18 +408,32 @@ class ReceptionDataGoldenTest : public testsupport::InEachLanguage, public Recep
 
 TEST_P(ReceptionDataGoldenTest, ThePanelAndTheSortDialogLookAsTheirGoldens)
 {
+    // The figures as the server gives them (counts, amounts, rates in percent); the panel
+    // shows those after the four on the workbench's top, the three with the longest names
+    // first.
+    serveSixteenFigures();
+    auto answered = std::make_shared<std::vector<QReceptionData>>();
+    VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(
+        [answered](int, const std::vector<QReceptionData>& items) { *answered = items; });
+    ASSERT_TRUE(testsupport::pumpUntil([answered] { return answered->size() == 16; }, 10000));
+    const QStringList longest = {"consultNoOrder", "orderNoPay", "phaseNoMore180sResponseRate"};
+    std::vector<QReceptionData> top, named, rest;
+    for (const QReceptionData& data : *answered)
+        (longest.contains(data.key) ? named : top.size() < 4 ? top : rest).push_back(data);
+    auto served = std::make_shared<std::vector<QReceptionData>>(top);
+    served->insert(served->end(), named.begin(), named.end());
+    served->insert(served->end(), rest.begin(), rest.end());
     const testsupport::GoldenResult panel = testsupport::matchesGolden(
         VORQ_UI_TESTS_DIR "/goldens", QString("data_panel_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
-        []() -> QWidget* {
+        [served]() -> QWidget* {
             auto* widget = new MainDataWidget;
-            widget->updateReceptionData(0, figures(10));
+            widget->updateReceptionData(0, *served);
             widget->move(0, 0);
             widget->show();
             return widget;
         });
     EXPECT_TRUE(panel.matched) << panel.message;
 
-    serveSixteenFigures();
     // The default order, whatever a case before stored.
     auto stored = std::make_shared<int>(0);
     VORQCore::shareInstance()->waiterService()->sortWaiterReceptionData("", [stored](int code) { *stored = code; });

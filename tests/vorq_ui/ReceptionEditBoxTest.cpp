@@ -1011,6 +1011,30 @@ void pickInNextMenu(QWidget* owner, const QString& text)
     });
 }
 
+// A grey tool stays a Tab stop: the keyboard reaches it, a reader hears its reason and Space
+// tells it, opening nothing.
+TEST_F(ReceptionEditBoxTest, AGreyToolIsReachedByTabAndSpaceTellsWhy)
+{
+    OpenChat& chat = open("grey1");
+    ReceptionEditBoxWidget* box = makeBox(chat);
+    QAbstractButton* tool = box->toolButton("SendRedPacket");
+    box->redPacketButtonTips(0, "Please open payment first");
+    const QString reason = tool->toolTip();
+    ASSERT_TRUE(tool->isVisible());
+    ASSERT_TRUE(tool->property("unavailable").toBool());
+    QWidget* at = box->toolButton("SettingFont");
+    at->setFocus(Qt::TabFocusReason);
+    for (int presses = 0; presses < 12 && QApplication::focusWidget() != tool; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tool) << "Tab never reached the grey red packet";
+    EXPECT_EQ(tool->accessibleDescription(), reason);
+    QSignalSpy opened(box, &ReceptionEditBoxWidget::sigSendRedPackDialog);
+    QTest::keyClick(tool, Qt::Key_Space);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return testsupport::toastTexts().contains(reason); }, 5000))
+        << testsupport::toastTexts().join(',').toStdString();
+    EXPECT_EQ(opened.count(), 0) << "the grey tool opened the red packet";
+}
+
 // The send-mode menu, the evaluation invitation, the red-packet tip and a refused card.
 TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
 {
@@ -1040,9 +1064,10 @@ TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
     const QString ownTip = box->toolButton("SendRedPacket")->toolTip();
     EXPECT_FALSE(ownTip.isEmpty());
     box->redPacketButtonTips(0, "Please open payment first");
-    EXPECT_FALSE(box->toolButton("SendRedPacket")->isEnabled());
+    EXPECT_TRUE(box->toolButton("SendRedPacket")->property("unavailable").toBool());
     EXPECT_EQ(QStringLiteral("Please open payment first"), box->toolButton("SendRedPacket")->toolTip());
     box->redPacketButtonTips(0, "");
+    EXPECT_FALSE(box->toolButton("SendRedPacket")->property("unavailable").toBool());
     EXPECT_TRUE(box->toolButton("SendRedPacket")->isEnabled());
     // Its own tip again, which names it.
     EXPECT_EQ(ownTip, box->toolButton("SendRedPacket")->toolTip());

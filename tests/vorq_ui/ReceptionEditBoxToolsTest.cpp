@@ -48,6 +48,12 @@ namespace editboxtoolstest {
 const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const QString kSkin = QStringLiteral("geekblue");
 
+// Whether a tool acts when pressed: a grey one stays a Tab stop that only tells its reason.
+bool usable(const QWidget* tool)
+{
+    return tool->isEnabled() && !tool->property("unavailable").toBool();
+}
+
 // The object names of the tool bar's widgets from the left, the stretch as "|".
 QStringList toolOrder(ReceptionEditBoxWidget* box)
 {
@@ -148,8 +154,8 @@ TEST_F(ReceptionEditBoxTest, TheStoredToolsSettingOrdersAndHidesTheConfigurableT
     const QStringList all{"SettingFont", "StartCalc", "SendRedPacket", "InviteOrder"};
     EXPECT_EQ(all, shownConfigurable(box));
     EXPECT_TRUE(box->toolButton("StartCalc")->isEnabled());
-    EXPECT_FALSE(box->toolButton("SendRedPacket")->isEnabled());
-    EXPECT_FALSE(box->toolButton("InviteOrder")->isEnabled());
+    EXPECT_FALSE(usable(box->toolButton("SendRedPacket")));
+    EXPECT_FALSE(usable(box->toolButton("InviteOrder")));
     EXPECT_TRUE(box->toolButton("QuickReply")->isHidden());
     EXPECT_TRUE(box->toolButton("AckEvaluate")->isHidden());
     // A consultation: red packet and invite order follow the shop's switches.
@@ -157,9 +163,9 @@ TEST_F(ReceptionEditBoxTest, TheStoredToolsSettingOrdersAndHidesTheConfigurableT
     EXPECT_EQ(all, shownConfigurable(box));
     EXPECT_FALSE(box->toolButton("QuickReply")->isHidden());
     const bool redPacket = VORQCore::shareInstance()->settingService()->getRedpacketSwitch();
-    EXPECT_EQ(redPacket, box->toolButton("SendRedPacket")->isEnabled());
+    EXPECT_EQ(redPacket, usable(box->toolButton("SendRedPacket")));
     const bool inviteOrder = VORQCore::shareInstance()->waiterService()->mallType() == 33;
-    EXPECT_EQ(inviteOrder, box->toolButton("InviteOrder")->isEnabled());
+    EXPECT_EQ(inviteOrder, usable(box->toolButton("InviteOrder")));
 }
 
 // The tools the dialog lists as on, in its order, are the tool bar's, whatever is stored
@@ -237,7 +243,7 @@ TEST_F(ReceptionEditBoxTest, TheToolBarShowsWhatTheToolsDialogHasOnInItsOrder)
     ASSERT_NE(33, VORQCore::shareInstance()->waiterService()->mallType());
     PushButton* invite = box->toolButton("InviteOrder");
     EXPECT_FALSE(invite->isHidden());
-    EXPECT_FALSE(invite->isEnabled());
+    EXPECT_FALSE(usable(invite));
     EXPECT_EQ(invite->toolTip(), QStringLiteral("Invite to order is for self-run shops"));
     {
         testsupport::InChinese chinese;

@@ -189,7 +189,7 @@ TEST_F(ReceptionSessionTitleTest, TheShopStatusFromTheServerShowsItsBadgeAndItsE
         int width;
     } cases[] = {
         {0, "Closed by <b>the platform</b>", "Deactivated", "Stop", 70},
-        {2, "Suspended from Monday", "Suspended", "WaitStop", 70},
+        {2, "Suspended from Monday", "On hold", "WaitStop", 70},
         {3, "Rule 12 broken", "Rule violation", "WaiterViolate", 90},
         {3, "", "Rule violation", "WaiterViolate", 90},
         {1, "online", "", "", 0},

@@ -13,8 +13,10 @@ work, and fails on those that do not go through their one mechanism:
   literal ":/" path) is not a finding;
 - a log line streams a text that came from outside only through LogMask or a helper that
   bounds it: what a JSON reader, a reply, a page's or the host's message, a file or a
-  database column gives, followed through the function's variables, the members it sets,
-  the parameters it passes and what functions return, and a string named as such texts are;
+  database column gives, followed through the function's variables, the members it sets
+  (a public member from any class), the parameters it passes (to each override of a virtual
+  one), the callbacks and their lambdas' parameters and what functions return, and a string
+  named as such texts are;
 - a widget class that handles a mouse press or release (or filters one for a child) takes
   the focus or handles a key;
 - a window takes translucency only through BorderUtils::takeTranslucency, which leaves it
@@ -50,7 +52,7 @@ K = ci.CursorKind
 
 CHECKED_FOLDERS = ("modules/", "src/", "tools/")
 # Bump when what a parse records changes, so that no kept result of an older check is read.
-CACHE_VERSION = "2"
+CACHE_VERSION = "3"
 
 # The classes whose exec runs a nested loop, and the static calls that run one.
 LOOP_CLASSES = {"QDialog", "QMenu", "QEventLoop", "QDrag"}
@@ -140,7 +142,8 @@ CONVERTERS = {"toStdString", "toUtf8", "c_str", "constData", "data", "toLocal8Bi
               "fromUtf8", "fromLocal8Bit", "fromLatin1", "utf8", "trimmed", "simplified", "toLower", "toUpper",
               "basic_string", "QString", "QByteArray", "str", "toQString", "toStd", "asStdString", "left", "mid",
               "right", "substr", "arg", "toStdWString", "operator basic_string", "string", "at", "value", "front",
-              "back", "first", "last", "join", "split", "operator[]", "operator*", "operator->", "get"}
+              "back", "first", "last", "join", "split", "operator[]", "operator*", "operator->", "get", "move",
+              "forward"}
 # Calls that put a text into their object.
 MUTATORS = {"append", "push_back", "emplace_back", "prepend", "push_front", "insert", "operator+=", "operator=",
             "assign", "operator<<"}
@@ -177,6 +180,8 @@ PLACING_CALLS = {"exec", "popup", "move", "setGeometry", "showText", "show", "op
 KINDS = ("loop", "picture", "log", "pointer", "translucent", "cursor")
 
 EMPTY = frozenset()
+# The class an edge into a public member names: any class may set one.
+PUBLIC_FIELD = "*"
 # The program headers this worker has walked already.
 WALKED_HEADERS = set()
 # What holds no expression the rules look at.
@@ -192,6 +197,13 @@ _in_system_header.restype = ctypes.c_int
 # A cursor's kind without the bindings' range check: walked for every node.
 _KINDS = ci.CursorKind._kinds
 ci.Cursor.kind = property(lambda cursor: _KINDS[cursor._kind_id])
+
+_overridden = ci.conf.lib.clang_getOverriddenCursors
+_overridden.argtypes = [ci.Cursor, ctypes.POINTER(ctypes.POINTER(ci.Cursor)), ctypes.POINTER(ctypes.c_uint)]
+_overridden.restype = None
+_dispose_overridden = ci.conf.lib.clang_disposeOverriddenCursors
+_dispose_overridden.argtypes = [ctypes.POINTER(ci.Cursor)]
+_dispose_overridden.restype = None
 
 _collected = []
 
@@ -212,6 +224,17 @@ def children(cursor):
     for child in out:
         child._tu = tu
     return out
+
+
+def overridden(method):
+    """The usrs of the virtual methods a method overrides."""
+    found = ctypes.POINTER(ci.Cursor)()
+    count = ctypes.c_uint()
+    _overridden(method, ctypes.byref(found), ctypes.byref(count))
+    usrs = [found[i].get_usr() for i in range(count.value)]
+    if count.value:
+        _dispose_overridden(found)
+    return usrs
 
 
 def rel(root, path):
@@ -575,6 +598,14 @@ class Walk:
             if field is not None:
                 self.store(fn, self.field_node(field), atoms, field)
                 field = None
+        if cursor.kind == K.CXX_METHOD and cursor.is_virtual_method():
+            # A call through the interface reaches every override: its parameters get what
+            # the interface's are passed (an observer's or a delegate's handler).
+            for base in overridden(cursor):
+                for i, _ in enumerate(cursor.get_arguments()):
+                    key = "P:%s#%d" % (usr, i)
+                    self.names.setdefault(key, "%s(#%d)" % (qualified(cursor), i + 1))
+                    fn.stores.append((key, frozenset({("n", "P:%s#%d" % (base, i))}), None))
         if fn.guard:
             self.guards.add(usr)
         if owner is not None and (fn.mouse_events or fn.key_events):
@@ -712,6 +743,9 @@ class Walk:
     def store(self, fn, node, atoms, field):
         if atoms:
             parent = field.semantic_parent if field is not None else None
+            if field is not None and field.access_specifier == ci.AccessSpecifier.PUBLIC:
+                fn.stores.append((node, atoms, PUBLIC_FIELD))
+                return
             fn.stores.append((node, atoms, parent.get_usr() if parent is not None else None))
 
     def reference(self, c, scan, ctx):
@@ -1400,7 +1434,10 @@ def matches(entry, finding):
 
 def same_class(setter, field_class, classes):
     """A member counts as set from outside when a function of its own class (or of the class
-    whose private part it is) sets it."""
+    whose private part it is) sets it, or, when it is public (a reply's body, a failure's
+    text), a function of any class."""
+    if field_class == PUBLIC_FIELD:
+        return True
     if setter is None or field_class is None:
         return False
     if setter == field_class:

@@ -1,6 +1,7 @@
 #include "ZorvanAnStorage.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_database/Transaction.h"
@@ -18,7 +19,7 @@ ZorvanAnStorage::ZorvanAnStorage() = default;
 bool ZorvanAnStorage::openDatabaseWithPath(const std::string& folder, const std::string& name)
 {
     if (!FileUtils::directoryExists(folder)) {
-        LOG_ERROR("cache dir not exists, " << folder);
+        LOG_ERROR("cache dir not exists, " << LogMask::text(folder, 260));
         return false;
     }
     const std::string datas = folder + "/datas";

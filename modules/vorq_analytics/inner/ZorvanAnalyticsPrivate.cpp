@@ -7,6 +7,7 @@
 #include "ZorvanCoreData.h"
 #include "vorq_analytics/ZorvanCorvelData.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TimeCorrector.h"
@@ -62,7 +63,7 @@ void ZorvanAnalyticsPrivate::initialize(const std::string& appKey, const std::st
     if (m_initialized && dataFolder == m_dataFolder && pin == m_pin)
         return;
     if (m_initialized) {
-        LOG_INFO("analytics: change of user, store moves to " << dataFolder);
+        LOG_INFO("analytics: change of user, store moves to " << LogMask::text(dataFolder, 260));
         m_store->close();
     }
     ++m_generation;

@@ -15,6 +15,7 @@
 #include "vorq_core/chat/IChatDelegate.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TimeCorrector.h"
@@ -92,12 +93,13 @@ void ChatLogicPrivate::addChatContext(ChatContext* context)
 {
     if (!context)
         return;
-    LOG_DEBUG("addChatContext " << context->chatId);
+    LOG_DEBUG("addChatContext " << LogMask::text(context->chatId));
     Session session = m_chatProcessor->makeLocalSession(context->venderID, context->sessionType, context->sessionID,
                                                         context->ownerType, context->ownerAppID, context->ownerPin);
     if (!session) {
-        LOG_ERROR("addChatContext failed, " << context->sessionID << ", " << context->ownerAppID << ", "
-                                            << context->ownerPin);
+        LOG_ERROR("addChatContext failed, " << LogMask::text(context->sessionID) << ", "
+                                            << LogMask::text(context->ownerAppID) << ", "
+                                            << LogMask::text(context->ownerPin));
         delete context;
         return;
     }

@@ -152,7 +152,7 @@ void ChatLogicPrivate::negativeCheckTimedOut(const std::shared_ptr<NegativeCheck
 {
     if (check->handled.exchange(true))
         return;
-    LOG_INFO("checkNegativeServiceBeforeSend timeout, send directly, msgID=" << check->held->msgID);
+    LOG_INFO("checkNegativeServiceBeforeSend timeout, send directly, msgID=" << LogMask::text(check->held->msgID));
     sendDirectly(*check->held);
     if (check->done)
         check->done();
@@ -165,15 +165,16 @@ void ChatLogicPrivate::finishNegativeCheck(const std::shared_ptr<NegativeCheck>&
     m_queue->stopTimer(check->timerId);
     const ChatMessageModel& held = *check->held;
     if (check->handled.exchange(true)) {
-        LOG_INFO("checkNegativeServiceBeforeSend already handled (timeout), ignore callback, msgID=" << held.msgID);
+        LOG_INFO("checkNegativeServiceBeforeSend already handled (timeout), ignore callback, msgID="
+                 << LogMask::text(held.msgID));
         return;
     }
     if (negative) {
-        LOG_INFO("checkNegativeServiceBeforeSend hit negative service, popup, msgID=" << held.msgID);
+        LOG_INFO("checkNegativeServiceBeforeSend hit negative service, popup, msgID=" << LogMask::text(held.msgID));
         if (m_delegate)
             m_delegate->showNegativeServicePrompt(held.msgID, held.content, std::string(), reason, title, content);
     } else {
-        LOG_INFO("checkNegativeServiceBeforeSend not negative, send directly, msgID=" << held.msgID);
+        LOG_INFO("checkNegativeServiceBeforeSend not negative, send directly, msgID=" << LogMask::text(held.msgID));
         sendDirectly(*check->held);
     }
     if (check->done)
@@ -182,10 +183,10 @@ void ChatLogicPrivate::finishNegativeCheck(const std::shared_ptr<NegativeCheck>&
 
 void ChatLogicPrivate::resendNegativeServiceMessage(const std::string& msgID)
 {
-    LOG_INFO("resendNegativeServiceMessage, msgID=" << msgID);
+    LOG_INFO("resendNegativeServiceMessage, msgID=" << LogMask::text(msgID));
     std::shared_ptr<ChatMessageModel> message = m_chatProcessor->resetMessageForResend(msgID);
     if (!message) {
-        LOG_ERROR("resendNegativeServiceMessage failed, msgID=" << msgID);
+        LOG_ERROR("resendNegativeServiceMessage failed, msgID=" << LogMask::text(msgID));
         return;
     }
     Json::Value info = chatInfoObject(message->chatInfo);
@@ -199,14 +200,14 @@ void ChatLogicPrivate::resendNegativeServiceMessage(const std::string& msgID)
 
 void ChatLogicPrivate::cancelNegativeServiceMessage(const std::string& msgID)
 {
-    LOG_INFO("cancelNegativeServiceMessage, msgID=" << msgID);
+    LOG_INFO("cancelNegativeServiceMessage, msgID=" << LogMask::text(msgID));
     if (std::shared_ptr<ChatMessageModel> message = m_storage->messageWithMsgID(msgID)) {
         m_storage->writeOrKeep([sessionNumber = message->sessionNumber, msgID](Database& store) {
             return static_cast<ChatStorage&>(store).deleteMessage(sessionNumber, msgID);
         });
-        LOG_INFO("cancelNegativeServiceMessage deleted, msgID=" << msgID);
+        LOG_INFO("cancelNegativeServiceMessage deleted, msgID=" << LogMask::text(msgID));
     } else {
-        LOG_WARN("cancelNegativeServiceMessage model not found, msgID=" << msgID);
+        LOG_WARN("cancelNegativeServiceMessage model not found, msgID=" << LogMask::text(msgID));
     }
 }
 

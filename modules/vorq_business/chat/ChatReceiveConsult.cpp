@@ -9,6 +9,7 @@
 #include "vorq_core/chat/IChatDelegate.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_network/TCPPacket.h"
 
@@ -97,7 +98,7 @@ void ChatReceiveQueue::receivedConsultChatMessage(const Packet& packet, bool lea
     if (session->ownerAppID == "im.wx")
         session->wxImUid = info.imUid;
     if (!makeSessionID(*session)) {
-        LOG_ERROR("received message, session id is empty " << session->venderID);
+        LOG_ERROR("received message, session id is empty " << LogMask::text(session->venderID));
         return;
     }
     // Not counted as replies, and notices, give the session module nothing.
@@ -131,7 +132,7 @@ void ChatReceiveQueue::receivedConsultChatMessage(const Packet& packet, bool lea
             if ((type == 2 || type == 3 || repeat) && d->network)
                 d->network->queryAiSummary(session, type, repeat, packet->from.clientType, info);
         } else if (!info.smartSummary.empty()) {
-            LOG_DEBUG("summary source " << message.msgID << ", " << info.smartSummary);
+            LOG_DEBUG("summary source " << LogMask::text(message.msgID) << ", " << info.smartSummary);
             if (d->network)
                 d->network->queryTALLOSummary(session, false, info.smartSummary, packet->from.clientType, info);
         } else if (info.firstMsg) {

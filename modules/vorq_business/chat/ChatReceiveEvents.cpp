@@ -147,7 +147,7 @@ void ChatReceiveQueue::receivedAgentRecommend(const Packet& packet)
 {
     const Session session = sessionFromPacket(packet);
     if (!session) {
-        LOG_ERROR("receivedAgentRecommend " << packet->id);
+        LOG_ERROR("receivedAgentRecommend " << LogMask::text(packet->id));
         return;
     }
     session->venderID = JSONUtils::optString("venderId", packet->body);
@@ -189,7 +189,7 @@ void ChatReceiveQueue::receivedKeyTyping(const Packet& packet)
         return;
     session->venderID = info.venderId;
     if (!makeSessionID(*session)) {
-        LOG_ERROR("received key typing, session id is empty " << info.venderId);
+        LOG_ERROR("received key typing, session id is empty " << LogMask::text(info.venderId));
         return;
     }
     d->receiveListener->receiveKeyTyping(session->sessionID);

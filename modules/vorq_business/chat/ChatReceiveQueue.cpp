@@ -9,6 +9,7 @@
 #include "vorq_core/chat/IChatDelegate.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -233,23 +234,24 @@ void ChatReceiveQueue::receivedChatMessage(const Packet& packet, bool leaveMessa
 {
     const Session session = sessionFromPacket(packet);
     if (!session) {
-        LOG_ERROR("receivedChatMessage " << (packet ? packet->id : std::string()));
+        LOG_ERROR("receivedChatMessage " << LogMask::text((packet ? packet->id : std::string())));
         return;
     }
-    LOG_DEBUG("received message " << packet->id << ", " << session->ownerPin << ", leave " << (leaveMessage ? 1 : 0));
+    LOG_DEBUG("received message " << LogMask::text(packet->id) << ", " << LogMask::text(session->ownerPin) << ", leave "
+                                  << (leaveMessage ? 1 : 0));
     ChatMessageModel message;
     ChatInfo info;
     if (!d->serializer
         || !d->serializer->deserializeChatMessage(session->sessionType, packet, message, info, leaveMessage))
         return;
     if (info.pureBotMonitorFlag == 1) {
-        LOG_INFO("discard pureBotMonitor message in old UI, msgID=" << packet->id);
+        LOG_INFO("discard pureBotMonitor message in old UI, msgID=" << LogMask::text(packet->id));
         return;
     }
     if (session->sessionType == 4) {
         receivedConsultChatMessage(packet, leaveMessage, session, message, info);
     } else if (!makeSessionID(*session)) {
-        LOG_ERROR("received message, session id is empty " << session->ownerPin);
+        LOG_ERROR("received message, session id is empty " << LogMask::text(session->ownerPin));
         return;
     }
     appendMessage(session, std::move(message));
@@ -283,7 +285,7 @@ void ChatReceiveQueue::receiveRevokeMessage(const Packet& packet)
         return;
     const Session session = sessionFromPacket(packet);
     if (!session) {
-        LOG_ERROR("receiveRevokeMessage " << (packet ? packet->id : std::string()));
+        LOG_ERROR("receiveRevokeMessage " << LogMask::text((packet ? packet->id : std::string())));
         return;
     }
     if (session->sessionType == 4)
@@ -326,7 +328,7 @@ void ChatReceiveQueue::saveEnterpriseMessage(const Packet& packet)
         return;
     const Session session = sessionFromPacket(packet);
     if (!session) {
-        LOG_ERROR("enterprise message without session " << (packet ? packet->id : std::string()));
+        LOG_ERROR("enterprise message without session " << LogMask::text((packet ? packet->id : std::string())));
         return;
     }
     ChatMessageModel message;
@@ -334,7 +336,7 @@ void ChatReceiveQueue::saveEnterpriseMessage(const Packet& packet)
     if (!d->serializer->deserializeChatMessage(session->sessionType, packet, message, info, false))
         return;
     if (!makeSessionID(*session)) {
-        LOG_ERROR("enterprise message, session id is empty " << packet->id);
+        LOG_ERROR("enterprise message, session id is empty " << LogMask::text(packet->id));
         return;
     }
     d->receiveListener->saveEnterpriseMessage(session, message);

@@ -122,9 +122,9 @@ void ChatSendQueue::sendMessageProtocol(ChatMessageModel& message, u64 attempt)
             removePendingMessage(message.sessionNumber, message.msgID);
         return;
     }
-    LOG_DEBUG("RequestSendMsg sendMessageProtocol session number: " << message.sessionNumber << ", pin: "
-                                                                     << session->ownerPin << ", appId: "
-                                                                     << session->ownerAppID);
+    LOG_DEBUG("RequestSendMsg sendMessageProtocol session number: "
+              << message.sessionNumber << ", pin: " << LogMask::text(session->ownerPin)
+              << ", appId: " << LogMask::text(session->ownerAppID));
     const bool o2o = isO2o(*session);
     const u64 sendTick = TimeCorrector::tickCount();
     std::weak_ptr<ChatSendQueue> weak = weak_from_this();
@@ -181,7 +181,8 @@ void ChatSendQueue::handleResult(const Result& result, u64 sessionNumber, const 
         if (item && !stale)
             timedOut(*session, *message, *result, *item);
     } else if (stale) {
-        LOG_INFO("send chat message outcome of an earlier send ignored, msgID=" << msgID << ", " << result->code);
+        LOG_INFO("send chat message outcome of an earlier send ignored, msgID=" << LogMask::text(msgID) << ", "
+                                                                                << result->code);
     } else {
         failed(*session, *message, *result, true);
     }
@@ -196,7 +197,8 @@ void ChatSendQueue::acknowledged(LocalSessionModel& session, ChatMessageModel& m
     if (session.sessionType == 4)
         message.msgFlag |= MsgFlag::Acknowledged;
     storeSendResult(message);
-    LOG_DEBUG("send chat message " << message.msgID << ", " << message.timestamp << ", " << result.timestamp);
+    LOG_DEBUG("send chat message " << LogMask::text(message.msgID) << ", " << message.timestamp << ", "
+                                   << result.timestamp);
     if (session.sessionNumber != 0 && !message.msgID.empty())
         removePendingMessage(session.sessionNumber, message.msgID);
     notifySendMessageObserver(session, message);
@@ -210,7 +212,7 @@ void ChatSendQueue::timedOut(LocalSessionModel& session, ChatMessageModel& messa
                              PendingSendItem& item)
 {
     if (++item.timeouts > m_settings.timeoutResends) {
-        LOG_ERROR("send chat message timeout, resends exhausted, msgID=" << message.msgID);
+        LOG_ERROR("send chat message timeout, resends exhausted, msgID=" << LogMask::text(message.msgID));
         failed(session, message, result, false);
         return;
     }
@@ -224,18 +226,18 @@ void ChatSendQueue::notHandedOver(LocalSessionModel& session, ChatMessageModel& 
     Json::Value body;
     if (m_serializer && !m_serializer->chatMessageBody(message, true, body)) {
         // The message itself cannot go out; it must not hold back the session's others.
-        LOG_ERROR("send chat message cannot be built, msgID=" << message.msgID);
+        LOG_ERROR("send chat message cannot be built, msgID=" << LogMask::text(message.msgID));
         ChatMessageResult unusable;
         failed(session, message, unusable, true);
         return;
     }
     if (item.login != m_logins) {
         // A login came while it was on the wire and left it to this outcome.
-        LOG_INFO("send chat message lost with its connection, sent again, msgID=" << message.msgID);
+        LOG_INFO("send chat message lost with its connection, sent again, msgID=" << LogMask::text(message.msgID));
         sendPendingHead(session.sessionNumber);
         return;
     }
-    LOG_WARN("send chat message not handed to the connection, kept, msgID=" << message.msgID);
+    LOG_WARN("send chat message not handed to the connection, kept, msgID=" << LogMask::text(message.msgID));
     m_stalledSessions.insert(session.sessionNumber);
     if (m_stallTimer != 0 || !m_queue)
         return;
@@ -298,7 +300,7 @@ bool ChatSendQueue::storeSendResult(const ChatMessageModel& message)
     // Behind the message's own insert, which may still wait for the file.
     if (m_storage && m_storage->writeMessage(message, &ChatStorage::updateSendResult))
         return true;
-    LOG_ERROR("store send result failed, msgID=" << message.msgID << ", status=" << message.status);
+    LOG_ERROR("store send result failed, msgID=" << LogMask::text(message.msgID) << ", status=" << message.status);
     if (m_delegate)
         m_delegate->databasePerformance(2);
     return false;
@@ -356,7 +358,8 @@ void ChatSendQueue::resendMessageWithAuthSucceed()
                 head.timeouts = 0; // a new connection, a new round of time-outs
         }
         if (onTheWire)
-            LOG_INFO("send chat message still on the wire, its outcome decides, msgID=" << it->second.front().msgID);
+            LOG_INFO("send chat message still on the wire, its outcome decides, msgID="
+                     << LogMask::text(it->second.front().msgID));
         else if (key != 0)
             sendPendingHead(key);
         it = m_pendingMessages.upper_bound(key);

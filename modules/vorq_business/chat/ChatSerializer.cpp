@@ -9,6 +9,7 @@
 #include "vorq_core/chat/LocalSessionModel.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -227,18 +228,18 @@ int ChatSerializer::redPacketData(const ChatMessageModel& message, Json::Value& 
 {
     Json::Value tpl;
     if (!JSONUtils::parseJSON(message.extraStr1, tpl)) {
-        LOG_ERROR("redPacketData parse json error: " << message.extraStr1);
+        LOG_ERROR("redPacketData parse json error: " << LogMask::text(message.extraStr1));
         return -1;
     }
     const Json::Value& items = JSONUtils::optObject("data", tpl);
     if (!items.isArray() || items.empty()) {
-        LOG_ERROR("redPacketData get data error: " << message.extraStr1);
+        LOG_ERROR("redPacketData get data error: " << LogMask::text(message.extraStr1));
         return -2;
     }
     const Json::Value& redPacket = JSONUtils::optObject("redpacket", items[0]);
     const std::string id = JSONUtils::optString("id", redPacket);
     if (id.empty()) {
-        LOG_ERROR("redPacketData get redpacket id empty: " << message.extraStr1);
+        LOG_ERROR("redPacketData get redpacket id empty: " << LogMask::text(message.extraStr1));
         return -3;
     }
     JSONUtils::put("packId", id, data);

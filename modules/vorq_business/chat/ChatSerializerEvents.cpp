@@ -59,7 +59,7 @@ const TCPPacketSource* assistantCustomer(const std::shared_ptr<TCPPacket>& packe
     }
     venderId = JSONUtils::optString("venderId", packet->body);
     if (venderId.empty()) {
-        LOG_WARN("ai assistance, vender id is empty " << packet->id);
+        LOG_WARN("ai assistance, vender id is empty " << LogMask::text(packet->id));
         return nullptr;
     }
     const TCPPacketSource* customer = customerSide(*packet);
@@ -283,13 +283,13 @@ ChatSerializer::Session ChatSerializer::deserializeTranslateCallback(const Packe
         return nullptr;
     const std::string venderId = JSONUtils::optString("venderId", body);
     if (venderId.empty()) {
-        LOG_WARN("update translate message, vender id is empty " << packet->id);
+        LOG_WARN("update translate message, vender id is empty " << LogMask::text(packet->id));
         return nullptr;
     }
     auto session = std::make_shared<LocalSessionModel>();
     packetSource(packet, *session);
     if (session->ownerPin.empty()) {
-        LOG_WARN("update translate message, owner pin is empty " << packet->id);
+        LOG_WARN("update translate message, owner pin is empty " << LogMask::text(packet->id));
         return nullptr;
     }
     session->venderID = venderId;
@@ -330,21 +330,21 @@ ChatSerializer::Session ChatSerializer::deserializeUpdateMagician(const Packet& 
         return nullptr;
     const std::string venderId = JSONUtils::optString("venderId", JSONUtils::optObject("chatinfo", body));
     if (venderId.empty()) {
-        LOG_WARN("update magician, vender id is empty " << packet->id);
+        LOG_WARN("update magician, vender id is empty " << LogMask::text(packet->id));
         return nullptr;
     }
     const Json::Value& change =
         JSONUtils::optObject("change", JSONUtils::optObject("tplData", JSONUtils::optObject("data", body)));
     message.msgID = JSONUtils::optString("msgId", change);
     if (message.msgID.empty()) {
-        LOG_WARN("update magician, msg id is empty " << packet->id);
+        LOG_WARN("update magician, msg id is empty " << LogMask::text(packet->id));
         return nullptr;
     }
     message.extraStr3 = JSONUtils::stringFromJSON(change);
     auto session = std::make_shared<LocalSessionModel>();
     packetSource(packet, *session);
     if (session->ownerPin.empty()) {
-        LOG_WARN("update magician, owner pin is empty " << packet->id);
+        LOG_WARN("update magician, owner pin is empty " << LogMask::text(packet->id));
         return nullptr;
     }
     session->venderID = venderId;
@@ -413,7 +413,7 @@ bool ChatSerializer::deserializeNoticeAssistant(const Packet& packet, RecommendM
     const Json::Value& body = packet->body;
     recommend.answerType = "notice_assistant";
     if (JSONUtils::optString("venderId", body).empty()) {
-        LOG_WARN("notice assistant, vender id is empty " << packet->id);
+        LOG_WARN("notice assistant, vender id is empty " << LogMask::text(packet->id));
         return false;
     }
     const TCPPacketSource* customer = customerSide(*packet);

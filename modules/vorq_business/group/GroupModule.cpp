@@ -5,6 +5,7 @@
 #include "inner/GroupNetwork.h"
 #include "inner/GroupProcessor.h"
 #include "inner/GroupStorage.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_business/group/GroupModel.h"
@@ -136,7 +137,7 @@ void GroupModule::didChangeUser(const std::string& appId, const std::string& pin
     if (loginTime != 0)
         d->network->registerBroadcast();
     post([appId, pin, userFolder](GroupModulePrivate& p) {
-        LOG_INFO("changeCurrentUser " << userFolder);
+        LOG_INFO("changeCurrentUser " << LogMask::text(userFolder, 260));
         if (!p.storage->openDatabaseWithPath(userFolder, pin))
             LOG_ERROR("open database failure.");
         p.processor->didChangeUser(appId, pin, userFolder);

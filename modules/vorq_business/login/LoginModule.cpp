@@ -188,7 +188,7 @@ void LoginModule::recvAuthResult(std::shared_ptr<TCPPacket> packet)
     } else if (packet->type == "auth_verify_result") {
         didAuthVerify(packet);
     } else {
-        LOG_ERROR("auth returned an unknown protocol " << packet->type);
+        LOG_ERROR("auth returned an unknown protocol " << LogMask::text(packet->type));
         loginPerformance(1, "auth returned an unknown protocol");
         disConnect();
         notifyLoginState();
@@ -449,7 +449,7 @@ void LoginModule::tryAutoLogin(i64 code, const std::string& reason)
 
 void LoginModule::socketFailure(const std::string& reason)
 {
-    LOG_ERROR("socketFailure:" << reason);
+    LOG_ERROR("socketFailure:" << LogMask::text(reason));
     disConnect();
     delayAutoLogin();
     if (m_reloginMode == 0)

@@ -1,4 +1,5 @@
 #include "SessionModule.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Types.h"
 #include "vorq_business/session/inner/SessionKeys.h"
 
@@ -126,7 +127,8 @@ void SessionModulePrivate::retryOpen()
 {
     if (m_target.dataPath.empty() || !queue)
         return;
-    LOG_WARN("Session.db waits to be opened, next attempt in " << m_retryDelayMs << " ms, " << m_target.dataPath);
+    LOG_WARN("Session.db waits to be opened, next attempt in " << m_retryDelayMs << " ms, "
+                                                               << LogMask::text(m_target.dataPath, 260));
     std::weak_ptr<SessionModulePrivate> weak = weak_from_this();
     m_retryTimer = queue->startTimer(m_retryDelayMs, [weak](u64 timerId) {
         auto self = weak.lock();
@@ -140,7 +142,7 @@ void SessionModulePrivate::retryOpen()
                                                                 self->m_target.errorCallback);
         self->storage->setBusyTimeout(Database::defaultBusyTimeout());
         if (opened) {
-            LOG_WARN("Session.db opened after waiting, " << self->m_target.dataPath);
+            LOG_WARN("Session.db opened after waiting, " << LogMask::text(self->m_target.dataPath, 260));
             self->storeOpened(start);
             if (self->m_loggedIn)
                 self->processor->authSucceed(); // what came meanwhile, from the stored versions
@@ -222,7 +224,7 @@ void SessionModule::didChangeUser(const std::string& appId, const std::string& p
     if (loginTime != 0)
         d->network->registerBroadcast();
     runOnQueue([dataPath, pin, loginTime, errorCallback = std::move(errorCallback)](SessionModulePrivate& p) {
-        LOG_INFO("changeCurrentUser " << dataPath);
+        LOG_INFO("changeCurrentUser " << LogMask::text(dataPath, 260));
         p.openStore(dataPath, pin, loginTime, errorCallback);
     });
 }

@@ -369,7 +369,7 @@ void CloudStorageLogic::retryTasks()
 void CloudStorageLogic::checkCachePath(std::string folder)
 {
     if (!FileUtils::directoryExists(folder)) {
-        LOG_DEBUG("user directory not exists, " << folder);
+        LOG_DEBUG("user directory not exists, " << LogMask::text(folder, 260));
         return;
     }
     const std::string path = FileUtils::appendComponent(folder, "cloud_storage_caches");

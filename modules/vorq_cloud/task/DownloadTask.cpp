@@ -39,7 +39,8 @@ bool DownloadTask::startWithConfig(CloudStorageConfig* config)
     }
     if (m_request->directory.empty() || m_request->fileName.empty()) {
         failTask("the download cache path is empty", false);
-        LOG_ERROR("download cache path invaild:" << m_request->directory << " file name:" << LogMask::text(m_request->fileName));
+        LOG_ERROR("download cache path invaild:" << LogMask::text(m_request->directory, 260)
+                                                 << " file name:" << LogMask::text(m_request->fileName));
         return false;
     }
     m_targetPath = FileUtils::pathInside(m_request->directory, m_request->fileName);
@@ -50,7 +51,7 @@ bool DownloadTask::startWithConfig(CloudStorageConfig* config)
     }
     if (!FileUtils::directoryExists(m_request->directory)) {
         failTask("the download cache path not exists", false);
-        LOG_ERROR("the download cache path not exists, " << m_request->directory);
+        LOG_ERROR("the download cache path not exists, " << LogMask::text(m_request->directory, 260));
         return false;
     }
     // Each attempt writes a file of its own: two downloads of one name never share it.

@@ -28,7 +28,8 @@ bool UploadTask::startWithConfig(CloudStorageConfig* config)
     }
     if (m_request->directory.empty() || m_request->fileName.empty()) {
         failTask("upload file dir invaild", false);
-        LOG_ERROR("upload file path invaild:" << m_request->directory << " file name:" << LogMask::text(m_request->fileName));
+        LOG_ERROR("upload file path invaild:" << LogMask::text(m_request->directory, 260)
+                                              << " file name:" << LogMask::text(m_request->fileName));
         return false;
     }
     m_filePath = FileUtils::pathInside(m_request->directory, m_request->fileName);

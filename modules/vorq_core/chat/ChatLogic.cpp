@@ -13,6 +13,7 @@
 #include "vorq_core/chat/LocalSessionModel.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -163,7 +164,7 @@ void ChatLogic::pullDownRefresh(const std::string& chatId)
             return;
         }
         if (session)
-            LOG_DEBUG("roaming message " << session->ownerPin);
+            LOG_DEBUG("roaming message " << LogMask::text(session->ownerPin));
         chat->roamingRequestId = d->roaming()->checkRoaming(session, chat);
         if (!chat->roamingRequestId.empty()) {
             chat->pullDownRoaming = true;

@@ -15,6 +15,7 @@
 #include "vorq_core/chat/TranslateModel.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -373,7 +374,8 @@ void ChatModule::saveEnterpriseMessage(const std::string& json)
         // Only a chat message between the agent and one other party may be stored as
         // received: a page must not plant messages into other people's sessions.
         if (!d->isOwnChatPacket(*packet)) {
-            LOG_ERROR("enterprise message refused, " << packet->type << ", " << packet->id);
+            LOG_ERROR("enterprise message refused, " << LogMask::text(packet->type) << ", "
+                                                     << LogMask::text(packet->id));
             return;
         }
         d->receiveQueue->saveEnterpriseMessage(packet);

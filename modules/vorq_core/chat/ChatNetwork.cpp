@@ -244,7 +244,8 @@ bool objectBody(const std::shared_ptr<TCPPacket>& packet)
         return false;
     if (packet->body.isObject())
         return true;
-    LOG_WARN("chat push " << packet->type << " " << packet->id << " dropped, its body is not an object");
+    LOG_WARN("chat push " << LogMask::text(packet->type) << " " << LogMask::text(packet->id)
+                          << " dropped, its body is not an object");
     return false;
 }
 
@@ -1146,7 +1147,7 @@ void ChatNetwork::processChatMessageAck(Reply reply, AckCallback callback)
             result->timestamp = reply->timestamp;
             result->mid = reply->mid;
         } else if (reply) {
-            LOG_ERROR("unprocessed chat ack " << reply->type);
+            LOG_ERROR("unprocessed chat ack " << LogMask::text(reply->type));
         }
         if (callback)
             callback(result);
@@ -1265,7 +1266,8 @@ std::vector<ChatMessageModel> ChatNetwork::readHistoryItems(const Json::Value& d
         messages.push_back(std::move(message));
     }
     if (lost > 0)
-        LOG_ERROR("lost messages " << lost << ", " << LogMask::text(request.ownerAppID) << " != " << otherApp);
+        LOG_ERROR("lost messages " << lost << ", " << LogMask::text(request.ownerAppID)
+                                   << " != " << LogMask::text(otherApp));
     return messages;
 }
 
@@ -1421,7 +1423,7 @@ void ChatNetwork::processTranslateResponse(Response response, TranslateModel mod
                    && serializer->deserializeTranslateResult(JSONUtils::optObject("data", reply), model)) {
             code = 1;
         } else {
-            LOG_ERROR("translate message failed, " << model.msgID << ", " << describe(*response));
+            LOG_ERROR("translate message failed, " << LogMask::text(model.msgID) << ", " << describe(*response));
         }
         model.state = code == 1 ? 2 : 3;
         if (callback)
@@ -1444,7 +1446,7 @@ void ChatNetwork::processQueryTranslateResponse(Response response, TranslateMode
                 model.timestamp = TimeCorrector::currentTimestamp();
                 code = 1;
             } else {
-                LOG_ERROR("translate message failed, " << model.msgID << ", " << describe(*response));
+                LOG_ERROR("translate message failed, " << LogMask::text(model.msgID) << ", " << describe(*response));
             }
         }
         model.state = code == 1 ? 2 : 3;

@@ -1,6 +1,7 @@
 #include "MergeReminderBlock.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool MergeReminderBlock::writeAllAccount(std::list<MRAccountInfo>& list)
         return false;
     std::string text = accountListToJson(list);
     while (text.size() > size_t(kListSize)) {
-        LOG_WARN("account list too long, oldest left out: " << list.front().pin);
+        LOG_WARN("account list too long, oldest left out: " << LogMask::text(list.front().pin));
         list.pop_front();
         text = accountListToJson(list);
     }

@@ -249,7 +249,7 @@ void MergeReminderLogic::addCurrentAccount(const std::string& className, const s
             m_joined = true;
             // Held before the list is read, so this account never counts as gone.
             if (!m_liveness->take(livenessPath(m_loginApp, m_loginPin)))
-                LOG_WARN("merged reminder liveness lock is held elsewhere, " << m_loginPin);
+                LOG_WARN("merged reminder liveness lock is held elsewhere, " << LogMask::text(m_loginPin));
             SharedMemGuard guard(m_block->memory());
             if (!addAccount(account)) {
                 m_joined = false;
@@ -260,7 +260,7 @@ void MergeReminderLogic::addCurrentAccount(const std::string& className, const s
         if (!failure)
             LOG_DEBUG("init success, " << LogMask::text(title));
         else
-            LOG_ERROR(m_loginPin << " " << failure);
+            LOG_ERROR(LogMask::text(m_loginPin) << " " << failure);
     });
 }
 
@@ -279,7 +279,7 @@ bool MergeReminderLogic::pruneDeadAccounts(std::list<MRAccountInfo>& list)
             ++it;
             continue;
         }
-        LOG_WARN("merged reminder account gone, " << it->pin);
+        LOG_WARN("merged reminder account gone, " << LogMask::text(it->pin));
         gone.push_back(*it);
         it = list.erase(it);
         pruned = true;

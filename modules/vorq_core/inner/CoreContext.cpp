@@ -1,15 +1,16 @@
 #include "CoreContext.h"
 
+#include "vorq_analytics/ZorvanAnalytics.h"
+#include "vorq_analytics/ZorvanAnalyticsConfig.h"
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
-#include "vorq_analytics/ZorvanAnalytics.h"
-#include "vorq_analytics/ZorvanAnalyticsConfig.h"
+#include "vorq_business/login/LoginModule.h"
 #include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
-#include "vorq_business/login/LoginModule.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObserver.h"
@@ -265,7 +266,7 @@ void CoreContext::didChangeUser(const std::string& appId, const std::string& pin
     // stored workbench gray configuration applies next, whether it opened or not,
     // then the user's settings load.
     dispatch([this, userFolder, pin] {
-        LOG_INFO("changeCurrentUser " << userFolder);
+        LOG_INFO("changeCurrentUser " << LogMask::text(userFolder, 260));
         if (!m_dataStorage->openDatabaseWithPath(userFolder, pin))
             LOG_ERROR("open database failure.");
         applyWorkbenchGrayConfig();

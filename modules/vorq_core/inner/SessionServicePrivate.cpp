@@ -1,4 +1,5 @@
 #include "SessionServicePrivate.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/QtText.h"
 
 #include "CoreContext.h"
@@ -329,7 +330,7 @@ void SessionServicePrivate::switchSession(QSessionInfo info, const QString& sour
     if (info.sessionType == 4 && (kind == 1 || kind == 2))
         info.consultFlag = kind;
     if (info.sessionID.isEmpty())
-        LOG_WARN("session id invaild " << info.sessionID.toStdString());
+        LOG_WARN("session id invaild " << LogMask::text(info.sessionID.toStdString()));
     if (info.sessionType == 4 || (info.sessionType == 2 && info.ownerType == 2))
         receptionSessionID = info.sessionID;
     const auto observers = m_switchObservers;
@@ -353,8 +354,8 @@ bool SessionServicePrivate::moveToConsulting(const QSessionInfo& info, bool desi
         return false;
     SessionModel row = toSessionModel(info, designer);
     if (row.sessionID.empty()) {
-        LOG_ERROR("move to consulting session id empty, vender " << row.venderID << "," << row.appID << ","
-                                                                 << row.pin);
+        LOG_ERROR("move to consulting session id empty, vender "
+                  << LogMask::text(row.venderID) << "," << LogMask::text(row.appID) << "," << LogMask::text(row.pin));
         return false;
     }
     row.sessionType = 4;

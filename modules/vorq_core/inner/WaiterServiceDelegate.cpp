@@ -1,6 +1,7 @@
 // The waiter module's reports, on the waiter queue: what other core modules need is
 // forwarded at once, what the user interface sees goes to the main thread.
 #include "WaiterServicePrivate.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/QtText.h"
 
 #include "CoreContext.h"
@@ -59,7 +60,7 @@ void WaiterServicePrivate::refreshWaiterInfo(bool fromCache, const waiter::Waite
         if (client && client->isAuthenticated())
             m_module->fetchBizTagWhiteList(info.venderId, nullptr);
         else
-            LOG_DEBUG("skip biz-tag white list fetch, not authed, venderId=" << info.venderId);
+            LOG_DEBUG("skip biz-tag white list fetch, not authed, venderId=" << LogMask::text(info.venderId));
     }
     if (auto emoji = context->emojiModule())
         emoji->refreshSmallEmojis(fromCache, info.venderId);

@@ -6,6 +6,7 @@
 #include "CoreContext.h"
 #include "WaiterConverters.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -35,7 +36,7 @@ std::shared_ptr<QCustomerInfo> WaiterServicePrivate::addCustomerObserver(const s
     const std::string key = TextUtils::mergeString(pin, appID, ":");
     // Without a key nothing could ever reach the observer: it stays the caller's.
     if (!m_module || key.empty() || !observer) {
-        LOG_WARN("memory leak " << pin);
+        LOG_WARN("memory leak " << LogMask::text(pin));
         return nullptr;
     }
     const auto infoCallback = observer->onCustomerChanged;

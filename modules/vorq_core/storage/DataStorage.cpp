@@ -1,6 +1,7 @@
 #include "DataStorage.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_database/inner/TableRows.h"
@@ -14,7 +15,7 @@ const int kSearchKeyLimit = 110;
 bool DataStorage::openDatabaseWithPath(const std::string& userFolder, const std::string& pin)
 {
     if (!FileUtils::directoryExists(userFolder)) {
-        LOG_ERROR("cache dir not exists, " << userFolder);
+        LOG_ERROR("cache dir not exists, " << LogMask::text(userFolder, 260));
         return false;
     }
     const std::string dataFolder = userFolder + "/datas";

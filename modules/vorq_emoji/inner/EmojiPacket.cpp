@@ -99,7 +99,7 @@ int EmojiPacket::openImportFile(const std::string& tempFolder, const std::string
 {
     m_filePath = FileUtils::appendComponent(tempFolder, TextUtils::UUID_String());
     if (tempFolder.empty() || !FileUtils::makeDirectory(m_filePath)) {
-        LOG_ERROR("emoji import, make directory failed " << m_filePath);
+        LOG_ERROR("emoji import, make directory failed " << LogMask::text(m_filePath, 260));
         return -10;
     }
     zip::ZipReader reader(packagePath, QIODevice::ReadOnly);

@@ -203,12 +203,12 @@ bool EmojiProcessor::createEmojiCachePath(const std::string& userFolder)
     m_tempDir.clear();
     const std::string dir = FileUtils::appendComponent(userFolder, "emojis");
     if (userFolder.empty() || !FileUtils::makeDirectory(dir)) {
-        LOG_ERROR("make user directory failed, " << dir);
+        LOG_ERROR("make user directory failed, " << LogMask::text(dir, 260));
         return false;
     }
     const std::string temps = FileUtils::appendComponent(dir, "temps");
     if (!FileUtils::makeDirectory(temps)) {
-        LOG_ERROR("make user directory failed, " << temps);
+        LOG_ERROR("make user directory failed, " << LogMask::text(temps));
         return false;
     }
     m_emojiDir = dir;
@@ -219,13 +219,13 @@ bool EmojiProcessor::createEmojiCachePath(const std::string& userFolder)
 std::string EmojiProcessor::customGroupPath(u64 groupID)
 {
     if (groupID == 0 || m_emojiDir.empty()) {
-        LOG_ERROR("invalid path " << groupID << ", " << m_emojiDir);
+        LOG_ERROR("invalid path " << groupID << ", " << LogMask::text(m_emojiDir, 260));
         return std::string();
     }
     const std::string dir = FileUtils::appendComponent(m_emojiDir, std::to_string(groupID));
     if (FileUtils::directoryExists(dir) || FileUtils::makeDirectory(dir))
         return dir;
-    LOG_ERROR("make emoji group directory failed " << dir);
+    LOG_ERROR("make emoji group directory failed " << LogMask::text(dir, 260));
     return std::string();
 }
 
@@ -234,7 +234,7 @@ std::string EmojiProcessor::recentPath()
     const std::string dir = FileUtils::appendComponent(m_emojiDir, "recent");
     if (!m_emojiDir.empty() && (FileUtils::directoryExists(dir) || FileUtils::makeDirectory(dir)))
         return dir;
-    LOG_ERROR("make emoji directory failed " << dir);
+    LOG_ERROR("make emoji directory failed " << LogMask::text(dir, 260));
     return std::string();
 }
 

@@ -1,6 +1,7 @@
 #include "EmojiStorage.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_database/inner/TableRows.h"
@@ -52,7 +53,7 @@ bool EmojiStorage::openDatabaseWithPath(const std::string& cacheFolder, const st
     const std::string folder = cacheFolder + "/" + kFolder;
     const bool cacheExists = FileUtils::directoryExists(cacheFolder);
     if (!cacheExists)
-        LOG_ERROR("cache dir not exists, " << cacheFolder);
+        LOG_ERROR("cache dir not exists, " << LogMask::text(cacheFolder, 260));
     if (!cacheExists || !FileUtils::makeDirectory(folder)) {
         // The next user's emojis must not land in the previous user's file.
         if (isOpen() && CoreStore::folder() != folder)

@@ -4,6 +4,7 @@
 #include "EmojiParser.h"
 #include "EmojiStorage.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -197,7 +198,7 @@ void SmallProcessor::downloadComplete(const std::string& url, const std::string&
     // Left from an earlier install of the same package.
     FileUtils::removeDirectory(groupFolder);
     if (groupFolder.empty() || !FileUtils::makeDirectory(groupFolder)) {
-        LOG_ERROR("make directory failed " << groupFolder);
+        LOG_ERROR("make directory failed " << LogMask::text(groupFolder, 260));
         FileUtils::removeDirectory(unpackFolder);
         return;
     }
@@ -228,7 +229,7 @@ void SmallProcessor::downloadComplete(const std::string& url, const std::string&
 int SmallProcessor::unzipFile(const std::string& zipPath, const std::string& folder)
 {
     if (!FileUtils::makeDirectory(folder)) {
-        LOG_ERROR("make directory failed " << folder);
+        LOG_ERROR("make directory failed " << LogMask::text(folder, 260));
         return -1;
     }
     zip::ZipReader reader(zipPath);
@@ -261,7 +262,7 @@ bool SmallProcessor::parseJson(u64 groupID, const std::string& packageRoot)
     const std::string path = FileUtils::appendComponent(packageRoot, "emojis.json");
     // A package without its list installs nothing.
     if (!FileUtils::isFile(path)) {
-        LOG_ERROR("fail to open file \n" << path);
+        LOG_ERROR("fail to open file \n" << LogMask::text(path, 260));
         return false;
     }
     std::vector<SmallEmoji> parsed;
@@ -275,7 +276,7 @@ bool SmallProcessor::parseJson(u64 groupID, const std::string& packageRoot)
         if (FileUtils::isPathComponent(imageName(emoji)))
             records.push_back(std::move(emoji));
         else
-            LOG_WARN("small emoji image name refused, " << emoji.emojiCode);
+            LOG_WARN("small emoji image name refused, " << LogMask::text(emoji.emojiCode));
     }
     if (records.empty()) {
         LOG_WARN("parse small emojis failed");

@@ -198,9 +198,10 @@ bool MAManager::initManager(const std::string& appID, const std::string& pin, co
                             const std::string& title, int skin)
 {
     if (!appID.empty() && !pin.empty())
-        LOG_DEBUG("init ma manager, pin " << appID << "," << pin << "," << className << "," << LogMask::text(title));
+        LOG_DEBUG("init ma manager, pin " << LogMask::text(appID) << "," << LogMask::text(pin) << "," << className
+                                          << "," << LogMask::text(title));
     else
-        LOG_WARN("init ma error, pin:" << pin);
+        LOG_WARN("init ma error, pin:" << LogMask::text(pin));
     d->current.setAccount(appID, pin, className, cappedTitle(title), skin, 0);
     d->current.pid = ::getpid();
     std::string reason;
@@ -223,7 +224,7 @@ bool MAManager::initManager(const std::string& appID, const std::string& pin, co
     if (d->joined)
         LOG_DEBUG("multi account init success, " << LogMask::text(d->current.title) << ", mid " << d->messageId);
     else
-        LOG_ERROR(pin << " " << reason);
+        LOG_ERROR(LogMask::text(pin) << " " << reason);
     return d->joined;
 }
 

@@ -401,7 +401,7 @@ void TCPClientPrivate::connectTo(const std::string& host, int port)
                          else
                              s.failConnect("connection closed by the server");
                      }));
-    NET_LOG_INFO("tcp connecting to " << m_attempt.server << (tls ? " (tls)" : "")
+    NET_LOG_INFO("tcp connecting to " << LogMask::text(m_attempt.server) << (tls ? " (tls)" : "")
                                       << (proxy.type ? " through a proxy" : ""));
     if (tls)
         tls->connectToHostEncrypted(QString::fromStdString(host), static_cast<quint16>(port));
@@ -500,7 +500,7 @@ bool TCPClientPrivate::onFrame(const char* data, std::size_t size, bool& answere
             m_connected = true;
         }
         reportConnect(0, m_attempt.server);
-        NET_LOG_INFO("tcp connected to " << m_attempt.server);
+        NET_LOG_INFO("tcp connected to " << LogMask::text(m_attempt.server));
         notifyListeners(true, std::string());
         return true;
     }
@@ -529,7 +529,7 @@ bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
             observers = it->second;
     }
     if (!observers) {
-        NET_LOG_DEBUG("tcp packet without observer: " << packet->type);
+        NET_LOG_DEBUG("tcp packet without observer: " << LogMask::text(packet->type));
         return false;
     }
     // The last observer is handed the task's own reference: one count less raised and
@@ -553,18 +553,18 @@ void TCPClientPrivate::send(const std::string& type, const std::string& id, cons
     }
     if (m_phase != Open || !m_socket) {
         if (!handler)
-            NET_LOG_WARN("tcp not connected, " << type << " not sent");
+            NET_LOG_WARN("tcp not connected, " << LogMask::text(type) << " not sent");
         deliverFailure(handler, type, id, FailureBody::kClientFailure, "not connected");
         return;
     }
     if (needAuth && !authenticated) {
         if (!handler)
-            NET_LOG_WARN("tcp not authenticated, " << type << " not sent");
+            NET_LOG_WARN("tcp not authenticated, " << LogMask::text(type) << " not sent");
         deliverFailure(handler, type, id, FailureBody::kNotAuthenticated, "not authenticated");
         return;
     }
     if (m_socket->write(frame.data(), static_cast<qint64>(frame.size())) != static_cast<qint64>(frame.size())) {
-        NET_LOG_WARN("tcp write failed, " << type << " not sent");
+        NET_LOG_WARN("tcp write failed, " << LogMask::text(type) << " not sent");
         deliverFailure(handler, type, id, FailureBody::kClientFailure, "could not send");
         return;
     }

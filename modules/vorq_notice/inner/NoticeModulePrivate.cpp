@@ -4,6 +4,7 @@
 #include "NoticeProcessor.h"
 #include "NoticeStorage.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -146,7 +147,8 @@ void NoticeModulePrivate::recvNotice(const NoticeMessage& notice)
         return;
     const bool open = storage->isOpen();
     if (!open && pending->size() >= kPendingLimit) {
-        LOG_WARN("notice " << notice.msgID << " left unacknowledged, " << pending->size() << " wait already");
+        LOG_WARN("notice " << LogMask::text(notice.msgID) << " left unacknowledged, " << pending->size()
+                           << " wait already");
         return;
     }
     pending->push_back(notice);

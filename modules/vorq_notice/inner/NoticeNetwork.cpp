@@ -29,7 +29,8 @@ NoticeMessage recordOf(const TCPPacket& packet, int pType)
 // Left unacknowledged: the server keeps it.
 void dropped(const TCPPacket& packet)
 {
-    LOG_WARN("notice push " << packet.type << " " << packet.id << " dropped, its body is no notice");
+    LOG_WARN("notice push " << LogMask::text(packet.type) << " " << LogMask::text(packet.id)
+                            << " dropped, its body is no notice");
 }
 
 } // namespace

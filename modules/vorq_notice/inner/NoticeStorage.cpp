@@ -2,6 +2,7 @@
 #include "vorq_notice/inner/NoticeStorage.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_database/inner/TableRows.h"
@@ -22,7 +23,7 @@ bool NoticeStorage::openDatabaseWithPath(const std::string& userFolder, const st
     const std::string folder = userFolder + kFolder;
     const bool userFolderExists = FileUtils::directoryExists(userFolder);
     if (!userFolderExists)
-        LOG_ERROR("cache dir not exists, " << userFolder);
+        LOG_ERROR("cache dir not exists, " << LogMask::text(userFolder, 260));
     if (!userFolderExists || !FileUtils::makeDirectory(folder)) {
         // The next user's notices must not land in the previous user's file.
         if (isOpen() && CoreStore::folder() != folder)

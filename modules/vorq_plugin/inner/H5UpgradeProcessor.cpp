@@ -78,11 +78,11 @@ bool readJsonFile(const std::string& path, Json::Value& value)
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        LOG_ERROR("fail to open file, " << path);
+        LOG_ERROR("fail to open file, " << LogMask::text(path, 260));
         return false;
     }
     if (file.size() > kMaxConfigBytes) {
-        LOG_ERROR("package description too large, " << path);
+        LOG_ERROR("package description too large, " << LogMask::text(path, 260));
         return false;
     }
     const QByteArray text = file.readAll();
@@ -158,7 +158,7 @@ bool H5UpgradeProcessor::createCachePath(const std::string& userFolder)
     m_expectedDigests.clear();
     const std::string path = FileUtils::appendComponent(userFolder, "plugin/H5Resource");
     if (path.empty() || !FileUtils::makeDirectory(path)) {
-        LOG_ERROR("make user directory failed, " << path);
+        LOG_ERROR("make user directory failed, " << LogMask::text(path, 260));
         m_cachePath.clear();
         return true;
     }
@@ -276,13 +276,13 @@ bool H5UpgradeProcessor::checkH5Cache(H5ResourceModel& resource)
     const std::string folder = packageFolder(resource.resourceId);
     if (folder.empty() || !QFileInfo(QString::fromStdString(folder)).isDir() ||
         !FileUtils::isBelowFolder(m_cachePath, folder)) {
-        LOG_WARN("cache directory does not exist, " << resource.resourceId);
+        LOG_WARN("cache directory does not exist, " << LogMask::text(resource.resourceId));
         save(kInvalid);
         return false;
     }
     const std::string config = FileUtils::appendComponent(folder, kConfigFile);
     if (!QFileInfo(QString::fromStdString(config)).isFile()) {
-        LOG_WARN("resource file configuration does not exist, " << resource.resourceId);
+        LOG_WARN("resource file configuration does not exist, " << LogMask::text(resource.resourceId));
         save(kInvalid);
         return false;
     }
@@ -303,7 +303,7 @@ bool H5UpgradeProcessor::checkH5Cache(H5ResourceModel& resource)
             save(kPackageInstalled);
         return true;
     }
-    LOG_WARN("file incomplete, remove h5 cache " << resource.resourceId);
+    LOG_WARN("file incomplete, remove h5 cache " << LogMask::text(resource.resourceId));
     removeH5Cache(resource);
     save(kInvalid);
     return false;
@@ -389,7 +389,7 @@ bool H5UpgradeProcessor::offerAcceptable(const H5ResourceModel& offer, const H5P
 {
     if (!isCleanName(offer.pkgName) || !isCleanName(offer.version) ||
         offer.resourceId != offer.pkgName + "_" + offer.version) {
-        LOG_ERROR("h5 package offer refused, version " << offer.version);
+        LOG_ERROR("h5 package offer refused, version " << LogMask::text(offer.version));
         return false;
     }
     const QUrl url(QString::fromStdString(offer.url), QUrl::StrictMode);
@@ -404,7 +404,7 @@ bool H5UpgradeProcessor::offerAcceptable(const H5ResourceModel& offer, const H5P
     }
     const bool digested = !digest.sha256.empty() || digest.size != 0;
     if (digested && (!isLowerHex(digest.sha256, 64) || digest.size == 0)) {
-        LOG_ERROR("h5 package offer refused, digest of " << offer.resourceId);
+        LOG_ERROR("h5 package offer refused, digest of " << LogMask::text(offer.resourceId));
         return false;
     }
     // Its pages run with the native bridge: without a digest only a package host vouches for it.
@@ -420,7 +420,7 @@ bool H5UpgradeProcessor::offerAcceptable(const H5ResourceModel& offer, const H5P
         return false;
     }
     if (digest.size > m_settings.maxPackageBytes) {
-        LOG_ERROR("h5 package offer refused, " << digest.size << " bytes for " << offer.resourceId);
+        LOG_ERROR("h5 package offer refused, " << digest.size << " bytes for " << LogMask::text(offer.resourceId));
         return false;
     }
     return true;
@@ -437,7 +437,8 @@ void H5UpgradeProcessor::checkUpdatePackage(const std::string& pkgName, int code
         return;
     const auto shipped = m_defaultVersions.find(pkgName);
     if (shipped != m_defaultVersions.end() && TextUtils::compareVersions(offer.version, shipped->second) < 0) {
-        LOG_WARN("invalid version number, " << pkgName << " " << shipped->second << " > " << offer.version);
+        LOG_WARN("invalid version number, " << LogMask::text(pkgName) << " " << LogMask::text(shipped->second) << " > "
+                                            << LogMask::text(offer.version));
         return;
     }
     std::shared_ptr<H5ResourceModel> stored = m_storage->queryH5Resource(offer.resourceId);

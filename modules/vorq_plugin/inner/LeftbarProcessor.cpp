@@ -4,6 +4,7 @@
 #include "PluginNetwork.h"
 #include "PluginStorage.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_cloud/CloudStorageRequest.h"
@@ -54,7 +55,7 @@ bool LeftbarProcessor::createCachePath(const std::string& userFolder)
         m_iconPath = path;
         return true;
     }
-    LOG_ERROR("make user directory failed, " << path);
+    LOG_ERROR("make user directory failed, " << LogMask::text(path, 260));
     m_iconPath.clear();
     return false;
 }
@@ -146,7 +147,7 @@ std::string LeftbarProcessor::buildIconPath(const std::string& url)
     if (url.empty() || m_iconPath.empty())
         return std::string();
     if (!FileUtils::makeDirectory(m_iconPath)) {
-        LOG_ERROR("make user directory failed, " << m_iconPath);
+        LOG_ERROR("make user directory failed, " << LogMask::text(m_iconPath, 260));
         return std::string();
     }
     return FileUtils::cachePathForUrl(m_iconPath, url);

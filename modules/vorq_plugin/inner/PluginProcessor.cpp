@@ -5,6 +5,7 @@
 #include "PluginNetwork.h"
 #include "PluginStorage.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -84,7 +85,7 @@ bool PluginProcessor::createCachePath(const std::string& userFolder)
         m_logoPath = path;
         return true;
     }
-    LOG_ERROR("make user directory failed, " << path);
+    LOG_ERROR("make user directory failed, " << LogMask::text(path, 260));
     // The previous user's folder must not take this user's logos.
     m_logoPath.clear();
     return false;

@@ -3,6 +3,7 @@
 
 #include "PluginModel.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_database/inner/TableRows.h"
@@ -59,7 +60,7 @@ bool PluginStorage::openDatabaseWithPath(const std::string& userFolder, const st
     const std::string folder = FileUtils::appendComponent(userFolder, kFolder);
     const bool userFolderExists = FileUtils::directoryExists(userFolder);
     if (!userFolderExists)
-        LOG_ERROR("cache dir not exists, " << userFolder);
+        LOG_ERROR("cache dir not exists, " << LogMask::text(userFolder, 260));
     if (!userFolderExists || !FileUtils::makeDirectory(folder)) {
         // The previous user's file must not take this user's plug-ins.
         if (isOpen() && this->folder() != folder)

@@ -1,5 +1,6 @@
 #include "EmojiHandle.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/QtText.h"
 #include "vorq_core/EmojiService.h"
@@ -155,7 +156,7 @@ QEmoji* EmojiHandle::getEmoji(const QString& path) const
         if (emoji->localName == path || (!name.isEmpty() && QFileInfo(emoji->localName).fileName() == name))
             return emoji;
     }
-    LOG_WARN("not found emoji " << utf8(path));
+    LOG_WARN("not found emoji " << LogMask::text(utf8(path), 260));
     return nullptr;
 }
 
@@ -250,7 +251,7 @@ QString EmojiHandle::sendablePicture(const QString& localName)
     const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     const QString path = service ? service->emojiFile(localName) : QString();
     if (path.isEmpty() && !localName.isEmpty())
-        LOG_WARN("emoji picture outside the emoji folders refused " << utf8(localName));
+        LOG_WARN("emoji picture outside the emoji folders refused " << LogMask::text(utf8(localName)));
     return path;
 }
 

@@ -131,7 +131,10 @@ void SetQucikCodeWidget::showTip(const QString& text)
     m_tipLabel->setToolTip(QString());
     QString shown = m_tipLabel->text();
     while (m_tipLabel->heightForWidth(room.width()) > room.height() && shown.size() > 1) {
-        shown.chop(2);
+        // A character at a time: an emoji's two UTF-16 halves go together.
+        const bool pair = shown.size() > 1 && shown.at(shown.size() - 1).isLowSurrogate()
+                          && shown.at(shown.size() - 2).isHighSurrogate();
+        shown.chop(pair ? 2 : 1);
         m_tipLabel->setText(shown + QChar(0x2026));
         m_tipLabel->setToolTip(UiUtils::plainToolTip(text));
     }

@@ -110,12 +110,12 @@ void InviteMembersDialog::initUi()
     bottom->addStretch();
     auto* cancel = new PushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancleBtn"));
-    cancel->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
+    UiUtils::sizeTextButton(cancel, 70, 28);
     connect(cancel, &QPushButton::clicked, this, &InviteMembersDialog::cancelAction);
     bottom->addWidget(cancel);
     m_confirm = new PushButton(tr("Confirm"), this);
     m_confirm->setObjectName(QStringLiteral("confirmBtn"));
-    m_confirm->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
+    UiUtils::sizeTextButton(m_confirm, 70, 28);
     connect(m_confirm, &QPushButton::clicked, this, &InviteMembersDialog::slotConfirm);
     bottom->addWidget(m_confirm);
     addBottomLayout(DpiTool::scaleDefault(46), bottom);

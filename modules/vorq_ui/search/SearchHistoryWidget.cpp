@@ -48,8 +48,11 @@ bool SearchHorizontalBtnBar::addButton(const QString& text, int width)
         return true;
     }
     const int gap = DpiTool::scaleDefault(8);
-    buttonWidth += DpiTool::scaleDefault(14);
-    if (width - gap < buttonWidth)
+    const int padding = DpiTool::scaleDefault(14);
+    buttonWidth += padding;
+    // A keyword wider than the row is cut inside the padding: its text never meets the box.
+    const bool cut = width - gap < buttonWidth;
+    if (cut)
         buttonWidth = width - gap;
     const int room = width - m_usedWidth - gap;
     if (room < 1 || room < buttonWidth)
@@ -57,7 +60,7 @@ bool SearchHorizontalBtnBar::addButton(const QString& text, int width)
     auto* button = new PushButton(this);
     button->setFont(font);
     // The text is shortened for the button only; a click searches for the whole keyword.
-    button->setText(UiUtils::getElidedText(text, font, Qt::ElideRight, buttonWidth));
+    button->setText(cut ? UiUtils::getElidedText(text, font, Qt::ElideRight, buttonWidth - padding) : text);
     button->setProperty(kHistoryKeywordProperty, text);
     button->setToolTip(UiUtils::plainToolTip(text));
     button->setObjectName("HistoryRecord");

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -172,8 +174,10 @@ AboutDialog::AboutDialog(QWidget* parent)
     auto* introduce = new PushButton(tr("What's new"), bodyWidget);
     introduce->setObjectName(QStringLiteral("FuncIntroZaved"));
     for (PushButton* button : {update, introduce}) {
-        button->setFixedSize(DpiTool::scaleDefault(QSize(140, 40)));
         button->setFont(UiUtils::getDefaultFont(16, 50));
+        // 140 wide, or the text's width with 12 on either side.
+        const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(24);
+        button->setFixedSize(std::max(DpiTool::scaleDefault(140), text), DpiTool::scaleDefault(40));
         buttons->addWidget(button);
     }
     update->setVisible(!ParvuChannelManager::inUse() || newVersion);

@@ -368,7 +368,7 @@ void AppSetting::applyLatestUserHotKey(const std::string& json)
 
 void AppSetting::changeShortcutKey(const std::string& function, bool use, unsigned key, unsigned modifiers)
 {
-    LOG_DEBUG("change shortuct key " << function << ", " << use << ", " << key << ", " << modifiers);
+    LOG_DEBUG("change shortuct key " << LogMask::text(function) << ", " << use << ", " << key << ", " << modifiers);
     if (!m_settings)
         return;
     ShortcutKeyInfo info;
@@ -381,7 +381,8 @@ void AppSetting::changeShortcutKey(const std::string& function, bool use, unsign
         if (function == known.function)
             entry = &known;
     if (!entry) {
-        LOG_ERROR("Unprocessed Drem shortcut  " << function << " key " << LogMask::text(LogMask::jsonText(json)));
+        LOG_ERROR("Unprocessed Drem shortcut  " << LogMask::text(function) << " key "
+                                                << LogMask::text(LogMask::jsonText(json)));
         return;
     }
     SettingService& settings = *m_settings;

@@ -2,6 +2,7 @@
 
 #include "vorq_ui/SignalCenter.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -138,7 +139,7 @@ void RobotMenuItem::openLink()
     const QString leftbarId = m_item.leftbarId;
     QString address = m_item.settingJumpUrl;
     if (!address.isEmpty() && !TextUtils::isHttpUrl(address.trimmed().toStdString())) {
-        LOG_WARN("robot menu link dropped, not a web address, item " << m_item.itemCode.toStdString());
+        LOG_WARN("robot menu link dropped, not a web address, item " << LogMask::text(m_item.itemCode.toStdString()));
         address.clear();
     }
     emit sigClose();

@@ -83,19 +83,13 @@ void TrayMessageListDialog::initUi(const QString& title)
     bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
     addBottomLayout(36, bottom);
     QWidget* bar = bottom->parentWidget();
-    // In the popup's own font, never narrower than the text with room on either side.
-    const auto sized = [](TextButton* button, int least) {
-        button->setFont(UiUtils::getDefaultFont(12, 50));
-        const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(24);
-        button->setFixedSize(std::max(DpiTool::scaleDefault(least), text), DpiTool::scaleDefault(24));
-    };
     auto* ignore = new TextButton(tr("Ignore All"), bar);
     ignore->setObjectName(QStringLiteral("cancleBtn"));
-    sized(ignore, 60);
+    UiUtils::sizeTextButton(ignore, 60, 24);
     connect(ignore, &QPushButton::clicked, this, &TrayMessageListDialog::slotIgnoreAll);
     auto* view = new TextButton(tr("View All"), bar);
     view->setObjectName(QStringLiteral("confirmBtn"));
-    sized(view, 70);
+    UiUtils::sizeTextButton(view, 70, 24);
     connect(view, &QPushButton::clicked, this, &TrayMessageListDialog::slotViewAll);
     bottom->addWidget(ignore);
     bottom->addStretch();

@@ -93,8 +93,6 @@ void TrayNoticeDialog::initUi(const QString& title)
     bottom->addStretch();
     m_view = new TextButton(QString(), this);
     m_view->setObjectName(QStringLiteral("TextBtn"));
-    // In the popup's own font, with room on either side of its text.
-    m_view->setFont(UiUtils::getDefaultFont(12, 50));
     showViewText();
     connect(m_view, &QPushButton::clicked, this, &TrayNoticeDialog::slotView);
     bottom->addWidget(m_view);
@@ -104,9 +102,7 @@ void TrayNoticeDialog::initUi(const QString& title)
 void TrayNoticeDialog::showViewText()
 {
     m_view->setText(tr("View"));
-    m_view->setFixedSize(std::max(DpiTool::scaleDefault(60),
-                                  m_view->fontMetrics().horizontalAdvance(m_view->text()) + DpiTool::scaleDefault(24)),
-                         DpiTool::scaleDefault(24));
+    UiUtils::sizeTextButton(m_view, 60, 24);
 }
 
 // A notice open while the agent switches the language follows the switch.

@@ -89,7 +89,7 @@ void ImageDownloaderPrivate::ask(const PictureRequest& request, const std::strin
     const std::string path = folder.empty() ? std::string() : FileUtils::pathInside(folder, name);
     if (path.empty()) {
         if (!folder.empty())
-            LOG_ERROR("image request dropped, key is no file name: " << request->key.toStdString());
+            LOG_ERROR("image request dropped, key is no file name: " << LogMask::text(request->key.toStdString()));
         return;
     }
     const Entry entry{request, path};
@@ -148,7 +148,7 @@ bool ImageDownloaderPrivate::startTransfer(const Entry& entry)
     m_activeRequest = entry.request;
     if (cloud->excuteRequest(transfer))
         return true;
-    LOG_ERROR("image transfer refused, key " << entry.request->key.toStdString());
+    LOG_ERROR("image transfer refused, key " << LogMask::text(entry.request->key.toStdString()));
     m_activeTransfer.clear();
     m_activeRequest.reset();
     return false;

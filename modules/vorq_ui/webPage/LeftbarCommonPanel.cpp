@@ -22,7 +22,7 @@ namespace {
 void openNow(IBrowserWidget* browser, const QString& url, const QString& viewName)
 {
     // The address may be the passport's, which carries the login token: never logged whole.
-    LOG_INFO("bare page " << viewName.toStdString() << " opens " << LogMask::url(url).toStdString());
+    LOG_INFO("bare page " << LogMask::text(viewName.toStdString()) << " opens " << LogMask::url(url).toStdString());
     browser->OpenUrl(url, true, -1, viewName, PanelPage, nullptr, true);
 }
 

@@ -1,8 +1,9 @@
 #include "MainRightStack.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
-#include "vorq_core/BuryingPointService.h"
 #include "vorq_browser/ICefWebWidget.h"
+#include "vorq_core/BuryingPointService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
@@ -249,7 +250,7 @@ void MainRightStack::slotSwitchCurWidget(QString strWidgetName)
 void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QString url)
 {
     if (strWidgetName == kCommonPage && url.isEmpty()) {
-        LOG_WARN("open url is empty, " << pluginID.toStdString());
+        LOG_WARN("open url is empty, " << LogMask::text(pluginID.toStdString()));
         return;
     }
     QWidget* focused = QApplication::focusWidget();

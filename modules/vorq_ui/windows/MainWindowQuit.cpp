@@ -7,6 +7,7 @@
 #include "QuitConfirmDialog.h"
 #include "StatusConfirmDialog.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/WhileAlive.h"
@@ -186,7 +187,7 @@ void MainWindow::openTipDialog(const QString& text, const QString& title, bool f
 
 void MainWindow::loginFailure(std::string pin, i64 code, std::string description)
 {
-    LOG_ERROR("login failure " << pin << "," << code << "," << description);
+    LOG_ERROR("login failure " << LogMask::text(pin) << "," << code << "," << LogMask::text(description));
     if (ParvuChannelManager::inUse())
         return;
     if (code == 4) {

@@ -370,6 +370,10 @@ void NewFeaturesDialog::retranslate()
     m_prevButton->setText(tr("Prev"));
     m_nextButton->setText(tr("Next"));
     m_detailButton->setText(tr("Detail"));
+    // Each language's words with room inside their boxes.
+    UiUtils::sizeTextButton(m_prevButton, 55, 28);
+    UiUtils::sizeTextButton(m_nextButton, 55, 28);
+    UiUtils::sizeTextButton(m_detailButton, 60, 28);
 }
 
 bool NewFeaturesDialog::event(QEvent* event)

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QX11Info>
 
+#include <algorithm>
+
 namespace vorq::inner {
 
 namespace {
@@ -47,13 +49,20 @@ private:
     const char* m_source;
 };
 
+// 60 wide, or the text's width with 8 on either side: a text edge to edge reads as cut.
+void setBottomText(PushButton* button, const QString& text)
+{
+    button->setText(text);
+    const int needed = button->fontMetrics().horizontalAdvance(text) + DpiTool::scaleDefault(16);
+    button->setFixedSize(std::max(DpiTool::scaleDefault(60), needed), DpiTool::scaleDefault(28));
+}
+
 PushButton* bottomButton(QWidget* window, const char* name, const QString& text)
 {
     auto* button = new PushButton(window);
     button->setObjectName(name);
     button->setFont(UiUtils::getDefaultFont(14, 50));
-    button->setFixedSize(DpiTool::scaleDefault(QSize(60, 28)));
-    button->setText(text);
+    setBottomText(button, text);
     return button;
 }
 
@@ -239,9 +248,9 @@ void DialogParts::setFunctionBtnShow(bool show, const QString& objectName)
 void DialogParts::setBottomBtnTxt(const QString& cancelText, const QString& confirmText)
 {
     if (cancelButton)
-        cancelButton->setText(cancelText);
+        setBottomText(cancelButton, cancelText);
     if (confirmButton)
-        confirmButton->setText(confirmText);
+        setBottomText(confirmButton, confirmText);
 }
 
 void DialogParts::setBottomBtnVisible(bool cancel, bool confirm)

@@ -6,6 +6,7 @@
 #include "WaiterTool.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -45,7 +46,7 @@ void NewFeaturesProcessor::prepareCache(const std::string& userDirectory, u64 no
 {
     const std::string path = FileUtils::appendComponent(userDirectory, "waiter/NewFeatures");
     if (path.empty() || !FileUtils::makeDirectory(path)) {
-        LOG_ERROR("make user directory failed, " << path);
+        LOG_ERROR("make user directory failed, " << LogMask::text(path, 260));
         // The last user's folder is not this one's.
         m_cachePath.clear();
         return;

@@ -134,11 +134,11 @@ void WaiterModulePrivate::delayPullData(int mallType, u64 timerId)
 void WaiterModulePrivate::didChangeUser(const std::string&, const std::string& pin, const std::string& userPath,
                                         u64 loginTime, const std::function<void(int)>& databaseErrorCallback)
 {
-    LOG_INFO("waiter change user " << userPath);
+    LOG_INFO("waiter change user " << LogMask::text(userPath, 260));
     if (customerStarredProcessor)
         customerStarredProcessor->changeUser();
     if (storage && !storage->openDatabaseWithPath(userPath, pin, databaseErrorCallback))
-        LOG_ERROR("open waiter database failed, " << userPath);
+        LOG_ERROR("open waiter database failed, " << LogMask::text(userPath, 260));
     if (waiterProcessor) {
         const std::string held = waiterProcessor->didChangeUser(userPath);
         if (held != venderId) {
@@ -179,7 +179,7 @@ void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender
             MainQueue::asyncDispatch([callback, code, message, inList] { callback(code, message, inList); });
     };
     if (vender.empty() || !bizTagHttp) {
-        LOG_INFO("biz-tag white list fetch refused, venderId=" << vender);
+        LOG_INFO("biz-tag white list fetch refused, venderId=" << LogMask::text(vender));
         answer(-1, vender.empty() ? "no vender id" : "biz-tag requests unavailable", false);
         return;
     }
@@ -194,7 +194,7 @@ void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender
         // A finished fetch answers what it found; one still running answers this
         // caller too once it ends.
         LOG_INFO("skip biz-tag white list fetch, " << (fetched ? "already fetched" : "fetch running")
-                                                    << ", venderId=" << vender);
+                                                   << ", venderId=" << LogMask::text(vender));
         if (fetched)
             answer(1, std::string(), inList);
         else if (bizTagWhiteListWaiters)
@@ -218,7 +218,8 @@ void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender
             if (self->bizTagWhiteListWaiters == waiters)
                 self->bizTagWhiteListWaiters.reset();
             if (self->bizTagWhiteListVenderId != vender) {
-                LOG_WARN("drop stale biz-tag white list result, venderId=" << vender << ", code=" << code);
+                LOG_WARN("drop stale biz-tag white list result, venderId=" << LogMask::text(vender)
+                                                                           << ", code=" << code);
                 answerAll(-1, message, false);
                 return;
             }
@@ -233,7 +234,7 @@ void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender
             if (code != 1) {
                 // The next call fetches again.
                 self->bizTagWhiteListVenderId.clear();
-                LOG_WARN("biz-tag white list fetch failed, venderId=" << vender << ", code=" << code
+                LOG_WARN("biz-tag white list fetch failed, venderId=" << LogMask::text(vender) << ", code=" << code
                                                                       << ", msg=" << LogMask::text(message));
             }
         }

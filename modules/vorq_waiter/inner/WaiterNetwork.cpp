@@ -287,7 +287,8 @@ void WaiterNetwork::requestBlackListPage(const std::string& venderId, int page,
                         return;
                     }
                     if (page >= kBlackListMaxPages) {
-                        LOG_ERROR("black list longer than " << kBlackListMaxPages << " pages, venderId=" << venderId);
+                        LOG_ERROR("black list longer than " << kBlackListMaxPages
+                                                            << " pages, venderId=" << LogMask::text(venderId));
                         callback(-1, std::vector<CustomerModel>());
                         return;
                     }

@@ -49,7 +49,8 @@ bool bodyIs(const std::shared_ptr<TCPPacket>& packet, bool object)
         return false;
     if (object ? JSONUtils::isJSONObject(packet->body) : JSONUtils::isJSONArray(packet->body))
         return true;
-    LOG_WARN("waiter push " << packet->type << " dropped, its body is not " << (object ? "an object" : "a list"));
+    LOG_WARN("waiter push " << LogMask::text(packet->type) << " dropped, its body is not "
+                            << (object ? "an object" : "a list"));
     return false;
 }
 
@@ -99,8 +100,8 @@ bool WaiterNetwork::addressedToUs(const TCPPacket& packet) const
     const std::string app = packet.to.app.empty() ? m_tcpClient->appID() : packet.to.app;
     if (m_tcpClient->isLoginPin(app, packet.to.pin))
         return true;
-    LOG_WARN("drop waiter push " << packet.type << " " << packet.id << " addressed to " << LogMask::text(packet.to.app)
-                                 << ":" << LogMask::text(packet.to.pin));
+    LOG_WARN("drop waiter push " << LogMask::text(packet.type) << " " << LogMask::text(packet.id) << " addressed to "
+                                 << LogMask::text(packet.to.app) << ":" << LogMask::text(packet.to.pin));
     return false;
 }
 

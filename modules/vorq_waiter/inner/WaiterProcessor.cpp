@@ -9,6 +9,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TimeCorrector.h"
@@ -53,7 +54,7 @@ std::string WaiterProcessor::makeCacheFolder(const std::string& userPath, const 
 {
     const std::string folder = FileUtils::appendComponent(FileUtils::appendComponent(userPath, "waiter"), name);
     if (userPath.empty() || !FileUtils::makeDirectory(folder)) {
-        LOG_ERROR(failure << folder);
+        LOG_ERROR(failure << LogMask::text(folder, 260));
         return std::string();
     }
     return folder;

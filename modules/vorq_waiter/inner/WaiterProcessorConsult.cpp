@@ -430,7 +430,7 @@ void WaiterProcessor::queryProduct(const std::string& productId, const std::stri
                 ? self.m_storage->updateProductChannelTag(product)
                 : self.m_storage->insertProduct(product);
             if (!saved)
-                LOG_WARN("save product failed " << product.pid);
+                LOG_WARN("save product failed " << LogMask::text(product.pid));
             self.showEntryProduct(product.pid, product.channelTag, product.buId, product.venderID, true);
             self.queryProductButtons(product, callback);
         }));
@@ -474,7 +474,8 @@ void WaiterProcessor::showEntryProduct(const std::string& productId, const std::
         if (download)
             downloadProductImage(*stored);
         else
-            LOG_WARN("download product image failed " << stored->pid << ", " << LogMask::text(FileUtils::fileName(stored->imgUrl)));
+            LOG_WARN("download product image failed " << LogMask::text(stored->pid) << ", "
+                                                      << LogMask::text(FileUtils::fileName(stored->imgUrl)));
     }
     m_delegate->productInfoChanged(inspectSkuId, productId, stored->name, stored->url, imagePath, stored->price3,
                                    tagNames(stored->tags));

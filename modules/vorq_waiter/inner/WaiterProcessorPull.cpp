@@ -5,6 +5,7 @@
 #include "WaiterStorage.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_waiter/IWaiterDelegate.h"
 
@@ -135,7 +136,7 @@ void WaiterProcessor::recvSettingsResult(const std::string& settingCode, const s
     const auto entry = std::find_if(std::begin(kSettingKeys), std::end(kSettingKeys),
                                     [&settingCode](const SettingKey& known) { return settingCode == known.code; });
     if (!m_storage->updateValueWithKey(entry->key, settings))
-        LOG_WARN("store setting " << settingCode << " failed");
+        LOG_WARN("store setting " << LogMask::text(settingCode) << " failed");
     if (settingCode == "manualAssistance" || settingCode == "newManualAssistance") {
         m_robotSettingsAnswered = true;
         notifyRobotAssistance();

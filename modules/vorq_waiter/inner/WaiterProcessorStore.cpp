@@ -52,7 +52,8 @@ void WaiterProcessor::refreshStoreVenderID(const std::string& storeInfo)
         else if (!m_venderId.empty() && relMark.compare(0, ownForm.size(), ownForm) == 0)
             designerId = relMark;
         else
-            LOG_WARN("designer store id " << LogMask::text(relMark) << " is not of vender " << m_venderId);
+            LOG_WARN("designer store id " << LogMask::text(relMark) << " is not of vender "
+                                          << LogMask::text(m_venderId));
     }
     if (designerId == m_designerVenderID)
         return;

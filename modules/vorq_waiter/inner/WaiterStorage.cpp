@@ -1,6 +1,7 @@
 #include "WaiterStorage.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_database/ResultSet.h"
@@ -58,7 +59,7 @@ bool WaiterStorage::openDatabaseWithPath(const std::string& userPath, const std:
     const std::string folder = FileUtils::appendComponent(userPath, kFolder);
     const bool userFolder = FileUtils::directoryExists(userPath);
     if (!userFolder)
-        LOG_ERROR("cache dir not exists, " << userPath);
+        LOG_ERROR("cache dir not exists, " << LogMask::text(userPath, 260));
     if (!userFolder || !FileUtils::makeDirectory(folder)) {
         // The next user's rows must not land in the previous user's file.
         if (isOpen() && CoreStore::folder() != folder)

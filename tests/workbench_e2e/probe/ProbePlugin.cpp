@@ -164,7 +164,8 @@ QJsonObject describe(const QWidget* widget)
     answer[QStringLiteral("name")] = widget->objectName();
     answer[QStringLiteral("class")] = QString::fromLatin1(widget->metaObject()->className());
     answer[QStringLiteral("visible")] = widget->isVisible();
-    answer[QStringLiteral("enabled")] = widget->isEnabled();
+    // A grey control that only tells why it cannot act (UiUtils::setUnavailable) is no use yet.
+    answer[QStringLiteral("enabled")] = widget->isEnabled() && !widget->property("unavailable").toBool();
     answer[QStringLiteral("focus")] = widget->hasFocus();
     answer[QStringLiteral("checked")] = widget->property("checked").toBool();
     answer[QStringLiteral("text")] = textOf(widget);

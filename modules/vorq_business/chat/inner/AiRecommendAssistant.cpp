@@ -177,7 +177,8 @@ void AiRecommendProcessor::getLastRecommendData(const std::string& appID, const 
         if (!row.data.empty())
             items.append(recommendToJson(row));
     if (rows.empty())
-        LOG_ERROR("get last recommend answer empty for pin: " << pin << ", appId: " << appID);
+        LOG_ERROR("get last recommend answer empty for pin: " << LogMask::text(pin)
+                                                              << ", appId: " << LogMask::text(appID));
     MainQueue::asyncDispatch([callback, items] { callback(items); });
 }
 

@@ -204,7 +204,8 @@ bool AiRecommendProcessor::showAiRecommends(ChatContext* chat)
     std::vector<AiRecommendModel> rows;
     m_storage->latestAiRecommendsAfter(chat->sessionID, session->sid, chat->latestRecommendTime, rows);
     if (rows.empty()) {
-        LOG_DEBUG("recommend models is empty " << chat->sessionID << ", " << session->sid);
+        LOG_DEBUG("recommend models is empty " << LogMask::text(chat->sessionID) << ", "
+                                               << LogMask::text(session->sid));
         return true;
     }
     std::vector<ChatMessageModel> cards;
@@ -222,7 +223,8 @@ void AiRecommendProcessor::appendAiRecommends(const LocalSessionModel& session, 
     std::vector<AiRecommendModel> rows;
     m_storage->latestAiRecommendsAfter(session.sessionID, session.sid, chat->anchorTimestamp, rows);
     if (rows.empty()) {
-        LOG_DEBUG("recommend models is empty " << session.sessionID << ", " << session.sid);
+        LOG_DEBUG("recommend models is empty " << LogMask::text(session.sessionID) << ", "
+                                               << LogMask::text(session.sid));
         return;
     }
     if (chat->owner)

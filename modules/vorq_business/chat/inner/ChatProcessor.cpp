@@ -166,7 +166,8 @@ void ChatProcessor::removeDuplicates(const std::string& sessionID, u64 sessionNu
     for (const LocalSessionModel& other : sessions) {
         if (other.sessionID == sessionID)
             continue;
-        LOG_WARN("duplicates session number " << sessionID << ", delete " << other.sessionID);
+        LOG_WARN("duplicates session number " << LogMask::text(sessionID) << ", delete "
+                                              << LogMask::text(other.sessionID));
         others.push_back(other.sessionID);
     }
     m_storage->writeOrKeep([others, sessionNumber](Database& store) {
@@ -190,7 +191,7 @@ int ChatProcessor::removeSessionData(const std::string& sessionID)
             auto& chats = static_cast<ChatStorage&>(store);
             return chats.deleteSessionMessages(sessionNumber) && chats.deleteLocalSession(sessionID);
         })) {
-        LOG_ERROR("remove session data failed " << sessionID);
+        LOG_ERROR("remove session data failed " << LogMask::text(sessionID));
         return -1;
     }
     return 1;

@@ -91,7 +91,7 @@ bool ChatProcessor::readSession(LocalSessionModel& session, bool refresh)
             if (!self)
                 return;
             if (!stored) {
-                LOG_ERROR("read of session " << read->row.sessionID << " not kept, not acknowledged");
+                LOG_ERROR("read of session " << LogMask::text(read->row.sessionID) << " not kept, not acknowledged");
                 return;
             }
             self->acknowledge(true, read->row, read->unread);
@@ -158,7 +158,7 @@ void ChatProcessor::updateReplyMessage(u64 sessionNumber, u64 timestamp)
             if (!session || session->sessionType != 4 || session->replyTime >= timestamp)
                 return true;
             session->replyTime = timestamp;
-            LOG_DEBUG("update reply message " << session->sessionID << ", " << session->replyTime);
+            LOG_DEBUG("update reply message " << LogMask::text(session->sessionID) << ", " << session->replyTime);
             storage.replyMessages(sessionNumber, timestamp > kDayMs ? timestamp - kDayMs : 0, timestamp, 6,
                                   *requests);
             if (!requests->empty()) {

@@ -5,6 +5,7 @@
 #include "ImageFileModel.h"
 #include "RecommendModel.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/OSUtils.h"
 #include "vorq_base/TextUtils.h"
@@ -77,7 +78,7 @@ bool ChatStorage::openDatabaseWithPath(const std::string& folder, const std::str
                                        const std::function<void(int)>& errorCallback)
 {
     if (!FileUtils::directoryExists(folder)) {
-        LOG_ERROR("cache dir not exists, " << folder);
+        LOG_ERROR("cache dir not exists, " << LogMask::text(folder, 260));
         return false;
     }
     const std::string databaseFolder = FileUtils::appendComponent(folder, "database");

@@ -9,6 +9,7 @@
 #include "vorq_core/chat/ILogicCallback.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 
@@ -68,7 +69,7 @@ void HistoryMessageQuery::pullMoreMessage(ChatContext* chat)
         LOG_WARN("pullMoreMessage isRoaming");
         return;
     }
-    LOG_DEBUG("roaming message " << session->ownerPin);
+    LOG_DEBUG("roaming message " << LogMask::text(session->ownerPin));
     chat->roamingRequestId = queryServerPage(*session, *chat);
     chat->isRoaming = !chat->roamingRequestId.empty();
 }

@@ -4,6 +4,7 @@
 #include "GroupSerializer.h"
 #include "IGroupNetworkListener.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -102,12 +103,12 @@ int GroupNetwork::answerCode(const std::shared_ptr<TCPPacket>& packet, int absen
 {
     if (!packet || packet->isFailure()) {
         const int code = failureInfo(packet, message);
-        LOG_WARN("group request " << (packet ? packet->type : std::string()) << " failed, " << code);
+        LOG_WARN("group request " << LogMask::text((packet ? packet->type : std::string())) << " failed, " << code);
         return code;
     }
     const Json::Value& body = packet->body;
     if (!JSONUtils::isJSONObject(body)) {
-        LOG_ERROR("group answer " << packet->type << " is not an object");
+        LOG_ERROR("group answer " << LogMask::text(packet->type) << " is not an object");
         return -1;
     }
     if (!JSONUtils::hasKey("code", body))
@@ -115,7 +116,7 @@ int GroupNetwork::answerCode(const std::shared_ptr<TCPPacket>& packet, int absen
     const int code = JSONUtils::optInt("code", body, -1);
     if (code != 1) {
         message = JSONUtils::optString("msg", body);
-        LOG_WARN("group answer " << packet->type << " refused, " << code);
+        LOG_WARN("group answer " << LogMask::text(packet->type) << " refused, " << code);
     }
     return code;
 }

@@ -190,12 +190,12 @@ bool LoginNetwork::passwordLogin(const std::string& pin, const std::string& pass
                                  PacketCallback callback)
 {
     if (!m_client || pin.empty() || password.empty()) {
-        LOG_ERROR("invalid parameter " << pin);
+        LOG_ERROR("invalid parameter " << LogMask::text(pin));
         return false;
     }
     const std::string token = encryptPassword(password);
     if (token.empty()) {
-        LOG_ERROR("password cipher failed, " << pin);
+        LOG_ERROR("password cipher failed, " << LogMask::text(pin));
         return false;
     }
     auto packet = makeAuthPacket("auth", pin);
@@ -209,12 +209,12 @@ bool LoginNetwork::passwordLogin(const std::string& pin, const std::string& pass
                                  const std::string& eid, int presence, PacketCallback callback)
 {
     if (!m_client || pin.empty() || password.empty()) {
-        LOG_ERROR("invalid parameter " << pin);
+        LOG_ERROR("invalid parameter " << LogMask::text(pin));
         return false;
     }
     const std::string token = encryptPassword(password);
     if (token.empty()) {
-        LOG_ERROR("password cipher failed, " << pin);
+        LOG_ERROR("password cipher failed, " << LogMask::text(pin));
         return false;
     }
     auto packet = makeAuthPacket("auth", pin);
@@ -251,7 +251,7 @@ bool LoginNetwork::dremTokenLogin(const std::string& pin, const std::string& tok
                                   const std::string& localIp, int presence, bool autoLogin, PacketCallback callback)
 {
     if (!m_client || pin.empty() || token.empty()) {
-        LOG_ERROR("invalid parameter " << pin);
+        LOG_ERROR("invalid parameter " << LogMask::text(pin));
         return false;
     }
     auto packet = makeAuthPacket("auth", pin);

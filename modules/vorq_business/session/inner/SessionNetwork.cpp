@@ -314,7 +314,8 @@ void SessionNetwork::registerBroadcast()
             if (!packet)
                 return;
             if (!JSONUtils::isJSONObject(packet->body)) {
-                LOG_WARN("session event_message push " << packet->id << " dropped, its body is not an object");
+                LOG_WARN("session event_message push " << LogMask::text(packet->id)
+                                                       << " dropped, its body is not an object");
                 return;
             }
             if (JSONUtils::optString("type", packet->body) != "session_tags")
@@ -346,7 +347,7 @@ void SessionNetwork::receiveSessionStatusChange(const std::shared_ptr<TCPPacket>
     if (!packet || !m_listener)
         return;
     if (!JSONUtils::isJSONObject(packet->body)) {
-        LOG_WARN("set_session_status push " << packet->id << " dropped, its body is not an object");
+        LOG_WARN("set_session_status push " << LogMask::text(packet->id) << " dropped, its body is not an object");
         return;
     }
     SessionStatus status;

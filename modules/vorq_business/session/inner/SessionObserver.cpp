@@ -92,7 +92,8 @@ void SessionObserver::didChangeUser(const std::string& user, u64 loginTime)
         else if (m_incomingStartTime > restore)
             m_incomingStartTime -= restore;
         anchorWindow();
-        LOG_WARN("session init " << user << " , " << base << ", " << restore << ", " << m_incomingStartTime);
+        LOG_WARN("session init " << LogMask::text(user) << " , " << base << ", " << restore << ", "
+                                 << m_incomingStartTime);
         loadSettings();
         reportSettings();
     }
@@ -618,7 +619,7 @@ void SessionObserver::switchCurrentSession(const SessionModel& session)
 void SessionObserver::updateCustomerActive(SessionModel session, int status, u64 time)
 {
     if (session.appID.empty() || session.pin.empty())
-        LOG_WARN("customer app or pin invalid, " << session.appID << ", " << session.pin);
+        LOG_WARN("customer app or pin invalid, " << LogMask::text(session.appID) << ", " << LogMask::text(session.pin));
     const u64 now = TimeCorrector::currentTimestamp();
     if (time > now) {
         LOG_WARN("customer send timestamp invalid, " << time);

@@ -5,6 +5,7 @@
 #include "SessionObserver.h"
 #include "SessionStorage.h"
 #include "SessionTime.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -45,8 +46,8 @@ int localHour(u64 milliseconds)
 
 void warnStale(const SessionModel& session, const ConsultMessage& message)
 {
-    LOG_WARN("received consult message " << session.pin << ", flag " << session.consultFlag << ",reply "
-                                         << session.replyType << ", " << message.msgID << ", "
+    LOG_WARN("received consult message " << LogMask::text(session.pin) << ", flag " << session.consultFlag << ",reply "
+                                         << session.replyType << ", " << LogMask::text(message.msgID) << ", "
                                          << session.incomingTime);
 }
 
@@ -96,10 +97,10 @@ bool SessionProcessor::consultSession(const std::shared_ptr<ConsultSession>& ite
     out.pin = item->pin;
     out.consultMask |= kMaskNew;
     if (!m_storage->insertSession(out)) {
-        LOG_ERROR("new customer session not stored, " << out.sessionID);
+        LOG_ERROR("new customer session not stored, " << LogMask::text(out.sessionID));
         return false;
     }
-    LOG_DEBUG("new customer session " << out.pin);
+    LOG_DEBUG("new customer session " << LogMask::text(out.pin));
     return true;
 }
 
@@ -192,7 +193,8 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
                         removeSlowReplySession(M.sessionID);
                     } else {
                         if (M.consultFlag == 2)
-                            LOG_WARN("move to consulting " << M.pin << ", leave " << m.leave << ", id " << m.msgID);
+                            LOG_WARN("move to consulting " << LogMask::text(M.pin) << ", leave " << m.leave << ", id "
+                                                           << LogMask::text(m.msgID));
                         M.consultFlag = 1;
                         const auto closed = m_closedAt.find(M.sessionID);
                         if (closed == m_closedAt.end() || m.timestamp > closed->second)
@@ -349,7 +351,7 @@ void SessionProcessor::updateLastMessage(const SessionModel& R, bool keepWaiting
 {
     LOG_INFO("session::SessionProcessor::updateLastMessage" << " enter");
     if (R.sessionID.empty() || R.pin.empty()) {
-        LOG_ERROR("invalid session, " << R.sessionID << ", " << R.pin);
+        LOG_ERROR("invalid session, " << LogMask::text(R.sessionID) << ", " << LogMask::text(R.pin));
         return;
     }
     std::shared_ptr<SessionModel> stored = m_storage->querySession(R.sessionType, R.sessionID);
@@ -455,7 +457,7 @@ void SessionProcessor::updateLastMessages(const LastMessages& updates)
         for (const LastMessage& update : updates) {
             const SessionModel& R = update.session;
             if (R.sessionID.empty() || R.pin.empty()) {
-                LOG_ERROR("invalid session, " << R.sessionID << ", " << R.pin);
+                LOG_ERROR("invalid session, " << LogMask::text(R.sessionID) << ", " << LogMask::text(R.pin));
                 continue;
             }
             std::unordered_map<std::string, SessionModel>& known = rows[R.sessionType];

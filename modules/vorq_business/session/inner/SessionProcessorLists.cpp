@@ -5,6 +5,7 @@
 #include "SessionObserver.h"
 #include "SessionStorage.h"
 #include "SessionTime.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_business/session/SessionModel.h"
 
@@ -97,8 +98,9 @@ void SessionProcessor::switchLongestWaitSession(std::function<void(SessionModel)
 void SessionProcessor::moveToConsulting(const SessionModel& session)
 {
     if (session.sessionID.empty()) {
-        LOG_ERROR("move to consulting session id empty, vender " << session.venderID << "," << session.appID << ","
-                                                                 << session.pin);
+        LOG_ERROR("move to consulting session id empty, vender " << LogMask::text(session.venderID) << ","
+                                                                 << LogMask::text(session.appID) << ","
+                                                                 << LogMask::text(session.pin));
         return;
     }
     bool stored = false;

@@ -5,6 +5,7 @@
 #include "SessionNetwork.h"
 #include "SessionObserver.h"
 #include "SessionStorage.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_business/session/ISessionDelegate.h"
@@ -328,7 +329,8 @@ bool SessionProcessor::processChatSessionLog(u64 startTime, int code, int end, b
         if (oldest == 0 || r.incomingTime < oldest)
             oldest = r.incomingTime;
         if (r.sessionID.empty() || r.pin.empty() || r.sessionType != 4) {
-            LOG_WARN("invalid session, " << r.sessionType << ", " << r.sessionID << ", " << r.pin);
+            LOG_WARN("invalid session, " << r.sessionType << ", " << LogMask::text(r.sessionID) << ", "
+                                         << LogMask::text(r.pin));
             continue;
         }
         r.orderByDate = r.lastTimestamp;
@@ -421,7 +423,7 @@ void SessionProcessor::receiveSessionTag(const SessionModel& session)
             changed->reset();
             auto S = self->m_storage->querySession(session.sessionType, session.sessionID);
             if (!S) {
-                LOG_WARN("not found session " << session.sessionID);
+                LOG_WARN("not found session " << LogMask::text(session.sessionID));
                 return true;
             }
             if (session.tagInfo == S->tagInfo)

@@ -3,6 +3,7 @@
 #include "ModifyUserParam.h"
 #include "UserStorage.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -137,7 +138,7 @@ std::string UserImageProcessor::appIconsDirPath()
         return std::string();
     const std::string path = FileUtils::appendComponent(m_basePath, kIconsFolder);
     if (!FileUtils::makeDirectory(path)) {
-        LOG_ERROR("make AppIcons directory failed, " << path);
+        LOG_ERROR("make AppIcons directory failed, " << LogMask::text(path, 260));
         return std::string();
     }
     return path;

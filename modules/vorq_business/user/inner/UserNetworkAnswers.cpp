@@ -195,7 +195,7 @@ namespace {
 
 void dropped(const TCPPacket& packet, const char* why)
 {
-    LOG_WARN("user push " << packet.type << " dropped, " << LogMask::text(why));
+    LOG_WARN("user push " << LogMask::text(packet.type) << " dropped, " << LogMask::text(why));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SearchedUsers.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_business/user/UserModel.h"
@@ -99,7 +100,7 @@ bool UserStorage::openDatabaseWithPath(const std::string& userFolder, const std:
     const bool folderReady = FileUtils::directoryExists(userFolder) && FileUtils::makeDirectory(folder);
     if (!folderReady) {
         if (!FileUtils::directoryExists(userFolder))
-            LOG_ERROR("cache dir not exists, " << userFolder);
+            LOG_ERROR("cache dir not exists, " << LogMask::text(userFolder, 260));
         // The previous user's file must not take the next user's contacts.
         if (isOpen() && this->folder() != folder)
             close();

@@ -2,6 +2,7 @@
 
 #include "DownloaderDelegate.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObservers.h"
@@ -86,7 +87,8 @@ void AttachmentDownloader::downloadAttachments(int sessionType, const QVector<QA
         // The name comes from the sender: its last component alone, never "." or "..".
         const std::string name = FileUtils::fileName(record.fileName.toStdString());
         if (!FileUtils::isPathComponent(name)) {
-            LOG_WARN("attachment " << record.msgID.toStdString() << " refused: its name is no file name");
+            LOG_WARN("attachment " << LogMask::text(record.msgID.toStdString())
+                                   << " refused: its name is no file name");
             continue;
         }
         QAttachmentDownload request = record;

@@ -874,7 +874,7 @@ void ReceptionChatAreaHeadWidget::slotAddBlackMenuClicked()
     VORQCore::clickBuryingPoint("Tallo_Black_Click", m_sid);
     auto* blacklist = new AddBlacklistWidget(this);
     blacklist->setObjectName(QStringLiteral("HeadBlacklist"));
-    blacklist->setCustomerInfo(m_ownerPin, m_ownerApp, m_sid, m_blackState);
+    blacklist->setCustomerInfo(m_ownerPin, m_venderId, m_sid, m_blackState);
     blacklist->askAboutOpenChat();
     if (m_blackState != 0)
         blacklist->showDelBlackWarn();

@@ -73,7 +73,7 @@ void ReceptionChatPanelWidget::slotPluginFrameSendTextMsg(const QString& pluginI
         givenSource = pluginText("source", request);
         LOG_DEBUG("RequestSendMsg receive pin: "
                   << LogMask::text(chatpanel::utf8(pin)) << ", appId: " << LogMask::text(chatpanel::utf8(app))
-                  << ", current select pin: " << chatpanel::utf8(d->m_currentSession.pin));
+                  << ", current select pin: " << LogMask::text(chatpanel::utf8(d->m_currentSession.pin)));
     } else {
         message = param;
     }

@@ -216,7 +216,8 @@ void ReceptionChatPanelWidget::slotReceptOpenAttachFile(const QString& messageId
                                                   return;
                                               }
                                               if (!isPlayableVideo(path)) {
-                                                  LOG_WARN("not a video, not opened: " << localPath);
+                                                  LOG_WARN(
+                                                      "not a video, not opened: " << LogMask::text(localPath, 260));
                                                   d->toast(1, tr("The file is not a video and was not opened"));
                                                   return;
                                               }

@@ -168,17 +168,13 @@ void ReceptionChatTodoWidget::initUi()
 
     m_cancelButton = new PushButton(tr("Cancel"), m_detailRow);
     m_cancelButton->setObjectName(QStringLiteral("cancleBtn"));
-    m_cancelButton->setFixedSize(DpiTool::scaleDefault(QSize(40, 24)));
     m_modifyButton = new PushButton(tr("Modify"), m_detailRow);
     m_modifyButton->setObjectName(QStringLiteral("cancleBtn"));
-    m_modifyButton->setFixedSize(DpiTool::scaleDefault(QSize(40, 24)));
     m_primaryButton = new PushButton(tr("Process"), m_detailRow);
     m_primaryButton->setObjectName(QStringLiteral("borderBtn"));
-    m_primaryButton->setFixedSize(DpiTool::scaleDefault(QSize(50, 24)));
-    for (QPushButton* button : {m_cancelButton, m_modifyButton, m_primaryButton}) {
-        button->setFont(UiUtils::getDefaultFont(12, 50));
+    for (QPushButton* button : {m_cancelButton, m_modifyButton, m_primaryButton})
         detail->addWidget(button);
-    }
+    sizeButtons();
     layout->addWidget(m_detailRow);
 }
 
@@ -208,10 +204,12 @@ int ReceptionChatTodoWidget::refreshTodo(const QTodoTask& task)
         m_tipLabel->setVisible(tip);
         m_countdown->setDuration(task.countdown);
         m_primaryButton->setText(tr("Create"));
+        sizeButtons();
         m_foldButton->hide();
         reportTodoEvent("auto_todolist_expose", task);
     } else {
         m_primaryButton->setText(tr("Process"));
+        sizeButtons();
         m_foldButton->show();
         m_tipIcon->hide();
         m_tipLabel->hide();
@@ -262,8 +260,16 @@ void ReceptionChatTodoWidget::retranslate()
     m_cancelButton->setText(tr("Cancel"));
     m_modifyButton->setText(tr("Modify"));
     m_primaryButton->setText(isDraft() ? tr("Create") : tr("Process"));
+    sizeButtons();
     updateFoldButton();
     showDeadline();
+}
+
+void ReceptionChatTodoWidget::sizeButtons()
+{
+    UiUtils::sizeTextButton(m_cancelButton, 40, 24);
+    UiUtils::sizeTextButton(m_modifyButton, 40, 24);
+    UiUtils::sizeTextButton(m_primaryButton, 50, 24);
 }
 
 void ReceptionChatTodoWidget::changeEvent(QEvent* event)

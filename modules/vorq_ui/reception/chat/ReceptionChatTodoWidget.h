@@ -51,6 +51,8 @@ private:
     void updateFoldButton();
     void updateHeight();
     void showDeadline();
+    // The buttons as wide as their words need, in the language shown.
+    void sizeButtons();
     void toggleFold();
     void storeCountdown(qint64 remaining);
     void primaryClicked();

@@ -298,7 +298,11 @@ void ReceptionEditBoxWidget::initConnectSignals()
     connect(m_evaluateButton, &QPushButton::clicked, this, &Box::slotSendAckEvaluate);
     connect(m_quickReplyButton, &QPushButton::clicked, this, &Box::slotOpenQuickReply);
     connect(m_historyButton, &QPushButton::clicked, this, &Box::slotOpenHistoryMsg);
-    connect(m_redPacketButton, &QPushButton::clicked, this, &Box::slotSendRedPacket);
+    // A grey tool pressed tells why it cannot act.
+    connect(m_redPacketButton, &QPushButton::clicked, this, [this] {
+        if (!UiUtils::tellUnavailable(m_redPacketButton))
+            slotSendRedPacket();
+    });
     connect(m_sendButton, &QPushButton::clicked, this, &Box::slotSendMsg);
     connect(m_sendMenuButton, &QPushButton::clicked, this, &Box::slotSendMsgDownMenu);
     Accessibility::opensMenu(m_sendMenuButton);
@@ -320,7 +324,10 @@ void ReceptionEditBoxWidget::initConnectSignals()
     connect(m_textEdit, &TextEdit::sigContentsChange, this, &Box::slotContentsChange);
     connect(m_textEdit, &TextEdit::sigDropFilePath, this, &Box::slotDropFile);
     connect(m_textEdit, &TextEdit::sigShowImageViewer, this, &Box::slotShowImageViewer);
-    connect(m_inviteOrderButton, &QPushButton::clicked, this, &Box::slotShowInviteOrderPage);
+    connect(m_inviteOrderButton, &QPushButton::clicked, this, [this] {
+        if (!UiUtils::tellUnavailable(m_inviteOrderButton))
+            slotShowInviteOrderPage();
+    });
     VORQCefBusiness* business = VORQCefBusiness::Instance();
     connect(business, &VORQCefBusiness::SigPluginFrameInsertMsg, this, &Box::slotPluginFrameInsertMsg);
     connect(business, &VORQCefBusiness::SigReceptInsertMsg, this, &Box::slotPluginFrameInsertMsg);
@@ -473,7 +480,8 @@ void ReceptionEditBoxWidget::applyToolRules()
                                                          {m_inviteOrderButton, QT_TR_NOOP("invite order")}};
     for (const auto& tool : tools) {
         const QString refusal = toolRefusal(tool.first);
-        tool.first->setEnabled(refusal.isEmpty());
+        // Grey but a Tab stop: the keyboard reaches its reason.
+        UiUtils::setUnavailable(tool.first, refusal);
         tool.first->setToolTip(refusal.isEmpty() ? tr(tool.second) : UiUtils::plainToolTip(refusal));
     }
 }

@@ -4624,7 +4624,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Suspending</source>
-        <translation>Suspended</translation>
+        <translation>On hold</translation>
     </message>
     <message>
         <source>Rule violation</source>

@@ -1,6 +1,7 @@
 #include "ReminderMessenger.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_ipc/inner/LocalPeer.h"
 #include "vorq_network/FrameCodec.h"
@@ -98,7 +99,7 @@ bool ReminderMessenger::listen(const QString& folder, const QString& name)
     if (live >= 0 || error == EAGAIN) {
         if (live >= 0)
             ::close(live);
-        LOG_ERROR("reminder socket is a live process's, not taken over: " << name.toStdString());
+        LOG_ERROR("reminder socket is a live process's, not taken over: " << LogMask::text(name.toStdString()));
         return false;
     }
     QFile::remove(path);
@@ -167,13 +168,13 @@ bool ReminderMessenger::post(const QString& folder, const QString& className, u6
     const QString path = QDir(folder).absoluteFilePath(className);
     if (className.isEmpty() || className.contains(QLatin1Char('/')) || className.startsWith(QLatin1Char('.'))
         || folder.isEmpty() || !userOnly(folder, S_IFDIR) || !userOnly(path, S_IFSOCK)) {
-        LOG_ERROR("not find window, " << className.toStdString());
+        LOG_ERROR("not find window, " << LogMask::text(className.toStdString()));
         error = EACCES;
         return false;
     }
     const int fd = localpeer::connectTo(path, error);
     if (fd < 0) {
-        LOG_ERROR("not find window, " << className.toStdString());
+        LOG_ERROR("not find window, " << LogMask::text(className.toStdString()));
         return false;
     }
     bool sent = false;
