@@ -123,7 +123,7 @@ void ReceptionChatPanelWidget::Private::switchSessionDelay(const QSessionInfo& s
         if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
             sessions->queryHandedOver(session.sessionID, [chatKey = QString::fromStdString(m_chatId)](bool handed) {
                 if (handed)
-                    emit SignalCenter::instance()->sigSessionHandedOver(chatKey);
+                    emit SignalCenter::instance()->sigSessionHandedOver(chatKey, QString());
             });
     addSessionObserver();
     addGroupObserver();
