@@ -746,6 +746,9 @@ void installDayPageHandlers(DevServer& server)
     server.route("GET", "/day/new-inbox", [](const HttpExchange&) { return newInboxPage(); });
     server.route("GET", "/day/feedback", [](const HttpExchange&) { return feedbackPage(); });
     server.route("GET", "/day/reports", [](const HttpExchange&) { return reportRecordsPage(); });
+    // The value-added services' page the chat page asks for: the day's shop has none to
+    // offer, so the page asks for no window.
+    server.route("GET", "/pages/vob.html", [](const HttpExchange&) { return page("增值服务", ""); });
     server.route("POST", "/day/feedback", feedbackAnswer);
     server.route("GET", "/", [](const HttpExchange& request) {
         if (request.form.count("dsCode"))

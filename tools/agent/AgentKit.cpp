@@ -163,7 +163,8 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         // The day's report records on its home domain, which the workbench trusts.
         << "tipOffPageUrl=" << (dayPages ? dayHost("tipoff", ports.http) + "/day/reports" : std::string("http://tipoff.example.test"))
         << "\n"
-        << "vobPageUrl=http://vob.example.test\n"
+        // The value-added services' page the chat page asks for, on the day's home domain too.
+        << "vobPageUrl=" << (dayPages ? dayHost("vob", ports.http) : std::string("http://vob.example.test")) << "\n"
         << "mainWebUrl="
         << (dayPages ? dayHost("www", ports.http) + "/day/mainweb" : std::string("http://www.example.test/ui/mainweb.html"))
         << "\n"
