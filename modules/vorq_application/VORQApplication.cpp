@@ -13,6 +13,7 @@
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/PluginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_network/HttpClient.h"
@@ -20,6 +21,7 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
@@ -219,6 +221,8 @@ bool VORQApplication::initCore()
     LOG_WARN("starting the application " << m_coreConfig.appVersion);
     m_coreConfig.dataRoot = m_cacheRoot.toStdString();
     HttpClient::curlGlobalInit();
+    // An outside link no browser takes is told to the agent, with the link to copy.
+    PluginService::setBrowserOpener([](const QUrl& url) { vorq::UiUtils::openUrl(url.toString(QUrl::FullyEncoded)); });
     VORQCore::shareInstance()->initCore(m_coreConfig);
     return true;
 }
