@@ -1100,7 +1100,7 @@
     </message>
     <message>
         <source>Simplified Chinese</source>
-        <translation>Simplified Chinese</translation>
+        <translation>简体中文</translation>
     </message>
     <message>
         <source>English</source>
@@ -5698,7 +5698,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Simplified Chinese</source>
-        <translation>Simplified Chinese</translation>
+        <translation>简体中文</translation>
     </message>
     <message>
         <source>English</source>
