@@ -815,7 +815,32 @@ void ReceptionChatAreaHeadWidget::slotTipOffSelectMsg(QString msgs)
         return;
     }
     QPointer<TipOffDialog> open(dialog);
-    showTip(tr("Please change to customer: %1").arg(pin));
+    // The form is another customer's: the answer offers to open that customer's chat, where
+    // its messages are chosen.
+    CommonTipDialog question(ConfirmCancelButtons, nullptr);
+    question.setObjectName(QStringLiteral("TipOffOtherCustomer"));
+    question.setTipInfo(tr("The report is about %1. Open that customer's chat to choose its messages?").arg(pin),
+                        Qt::PlainText);
+    question.setBottomBtnTxt(tr("cancel"), tr("Open the chat"));
+    question.setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(100));
+    bool opened = false;
+    connect(&question, &CommonTipDialog::sigConfirm, this, [&opened] { opened = true; });
+    {
+        NestedLoop loop(this);
+        question.exec();
+        if (loop.openerGone())
+            return;
+    }
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
+    if (opened && sessions) {
+        QSessionInfo customer;
+        customer.sessionType = QSessionInfo::TypeConsultation;
+        customer.appID = app;
+        customer.pin = pin;
+        if (const std::shared_ptr<VORQCore> core = VORQCore::shareInstance())
+            customer.venderID = QString::fromStdString(core->getVenderId());
+        sessions->switchSession(customer, 1, false);
+    }
     if (open)
         open->showNormal();
 }

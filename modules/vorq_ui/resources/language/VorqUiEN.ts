@@ -3944,8 +3944,12 @@ Please be patient and help solve the problem</translation>
         <translation>Quick transfer (%1)</translation>
     </message>
     <message>
-        <source>Please change to customer: %1</source>
-        <translation>Switch to the customer: %1</translation>
+        <source>The report is about %1. Open that customer&apos;s chat to choose its messages?</source>
+        <translation>The report is about %1. Open that customer&apos;s chat to choose its messages?</translation>
+    </message>
+    <message>
+        <source>Open the chat</source>
+        <translation>Open the chat</translation>
     </message>
 </context>
 <context>
