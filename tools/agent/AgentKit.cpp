@@ -764,7 +764,9 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     // today, the title bar's festive icon, and the shop's own store: pictures and a store
     // this day has.
     Json::Value features = answer;
-    features["body"] = parsed(R"({"data": [{"id": 1, "mainTitle": "全新收件箱", "subTitle": "按紧急程度排序",
+    // The note names the order the list opens in, the newest customer on top, in the menu's
+    // own words.
+    features["body"] = parsed(R"({"data": [{"id": 1, "mainTitle": "全新收件箱", "subTitle": "新客户从上方进入",
         "showStartTime": 1700000000000, "showEndTime": 4100000000000}]})");
     features["body"]["data"][0]["jumpUrl"] = config.fileServiceUrl + "/day/new-inbox";
     features["body"]["data"][0]["imageUrl"] = config.fileServiceUrl + "/day/new-inbox.png";
