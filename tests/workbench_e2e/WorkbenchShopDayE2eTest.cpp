@@ -84,8 +84,6 @@ const ExpectedLine kExpectedLines[] = {
      "the login asks for the shop's applications before the shop is known; the ask once it is known has it"},
     {"WARN", "vorq_plugin/inner/H5UpgradeProcessor.cpp", "cache directory does not exist",
      "a new data folder holds no downloaded web package yet"},
-    {"WARN", "vorq_cef_business/inner/FramePush.cpp", "SendToReceptFrameMsg dropped: reception_frame_webview shows ://",
-     "the reception's view is told the start's settings before it has loaded its page"},
     {"WARN", "vorq_cef_business/plugin/PluginResponse.cpp",
      "SendResponseToPlugin dropped: the view of plug-in 101 left the home domain: http://127.0.0.1:",
      "under load the assistant's view is still on the stand-in's sign-in page (on this machine's address) when the "
