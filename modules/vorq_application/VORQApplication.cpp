@@ -18,6 +18,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_ui_base/Accessibility.h"
+#include "vorq_ui_base/DesktopBrowser.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
@@ -222,6 +223,7 @@ bool VORQApplication::initCore()
     m_coreConfig.dataRoot = m_cacheRoot.toStdString();
     HttpClient::curlGlobalInit();
     // An outside link no browser takes is told to the agent, with the link to copy.
+    vorq::DesktopBrowser::install();
     PluginService::setBrowserOpener([](const QUrl& url) { vorq::UiUtils::openUrl(url.toString(QUrl::FullyEncoded)); });
     VORQCore::shareInstance()->initCore(m_coreConfig);
     return true;

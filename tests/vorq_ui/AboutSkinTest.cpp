@@ -18,6 +18,7 @@
 #include "vorq_ui/setting/ChangeSkinWidget.h"
 #include "vorq_ui/setting/SettingDialog.h"
 #include "vorq_ui/setting/SettingsPanel.h"
+#include "vorq_ui_base/DesktopBrowser.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LinkNotOpenedDialog.h"
 #include "vorq_ui_base/Label.h"
@@ -29,6 +30,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -191,6 +194,60 @@ TEST_F(AboutSkinTest, WhatsNewOnADesktopWithoutABrowserTellsTheLinkToCopy)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     qputenv("PATH", path);
+}
+
+// With the program's own way to the browser (DesktopBrowser, as the program takes the web
+// links at its start): an opener that fails, as xdg-open does on a desktop without a browser,
+// is told with the link, and one that opens it tells nothing.
+TEST_F(AboutSkinTest, WhatsNewThroughADesktopOpenerThatFailsIsToldAndOneThatWorksIsNot)
+{
+    QTemporaryDir desk;
+    ASSERT_TRUE(desk.isValid());
+    const QString opened = desk.filePath(QStringLiteral("opened.txt"));
+    const auto opener = [&](int exitCode) {
+        QFile script(desk.filePath(QStringLiteral("xdg-open")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> %1\nexit %2\n").arg(opened).arg(exitCode).toUtf8());
+        script.close();
+        QFile::setPermissions(script.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qunsetenv("BROWSER");
+    qputenv("PATH", desk.path().toLocal8Bit() + ":/usr/bin:/bin");
+    vorq::DesktopBrowser::install();
+    const auto told = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<vorq::LinkNotOpenedDialog*>(window))
+                if (dialog->isVisible())
+                    return dialog;
+        return static_cast<vorq::LinkNotOpenedDialog*>(nullptr);
+    };
+    for (const int exitCode : {3, 0}) {
+        SCOPED_TRACE(exitCode ? "the opener fails" : "the opener opens it");
+        opener(exitCode);
+        QFile::remove(opened);
+        AboutDialog::showDialog(nullptr);
+        QPointer<AboutDialog> about = AboutDialog::openDialog();
+        ASSERT_TRUE(about);
+        QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("FuncIntroZaved")), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(opened); }, 10000)) << "the opener not run";
+        if (exitCode) {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return told() != nullptr; }, 10000)) << "nothing said";
+            EXPECT_EQ(told()->link(), QStringLiteral("https://www.zorvan.com/tallo/introduce.html"));
+            told()->close();
+        } else {
+            testsupport::pumpFor(testsupport::slowed(500));
+            EXPECT_EQ(told(), nullptr) << "told of a link the browser opened";
+        }
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (const char* scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
 }
 
 TEST_F(AboutSkinTest, CancellingAnUpdateCheckShowsTheBodyAgain)
