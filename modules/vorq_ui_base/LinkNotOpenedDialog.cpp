@@ -43,7 +43,6 @@ LinkNotOpenedDialog::LinkNotOpenedDialog(const QUrl& url, QWidget* parent)
     m_link->setObjectName(QStringLiteral("LinkNotOpenedLink"));
     m_link->setReadOnly(true);
     m_link->setText(url.toString(QUrl::FullyEncoded));
-    m_link->setCursorPosition(0);
     m_link->setAccessibleName(tr("Link"));
     // The keyboard is on the link as the dialog opens: Return copies it, as the button does.
     connect(m_link, &QLineEdit::returnPressed, this, &LinkNotOpenedDialog::confirmAction);
@@ -52,8 +51,11 @@ LinkNotOpenedDialog::LinkNotOpenedDialog(const QUrl& url, QWidget* parent)
     addContentLayout(column);
     addBottomBar(ConfirmCancelButtons, false);
     setBottomBtnTxt(tr("Close"), tr("Copy link"));
+    setBottomBtnWidth(DpiTool::scaleDefault(72), DpiTool::scaleDefault(96));
     setFixedSize(DpiTool::scaleDefault(QSize(420, 200)));
-    m_link->selectAll();
+    // Selected whole from its end back to its start, which stays in sight.
+    const int length = m_link->text().size();
+    m_link->setSelection(length, -length);
     m_link->setFocus();
 }
 
