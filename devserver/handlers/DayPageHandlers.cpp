@@ -658,8 +658,10 @@ std::string newInboxPicture()
 
 HttpAnswer newInboxPage()
 {
-    return page("全新收件箱", "<div class=\"card\"><h2>按紧急程度排序</h2><div>等待最久的客户排在会话列表最上面，"
-                             "红色计时提醒你先回复谁。</div><img src=\"/day/new-inbox.png\" alt=\"全新收件箱\"></div>");
+    // The order the list opens in, in the words of its sort menu, and the way to the longest wait.
+    return page("全新收件箱", "<div class=\"card\"><h2>新客户从上方进入</h2><div>会话列表默认按接入时间排序，最新接入的客户"
+                             "排在最上面。想先回复等待最久的客户，在排序菜单选“按等待时长排序”，红色计时提醒你先回复谁。"
+                             "</div><img src=\"/day/new-inbox.png\" alt=\"全新收件箱\"></div>");
 }
 
 } // namespace
@@ -746,6 +748,9 @@ void installDayPageHandlers(DevServer& server)
     server.route("GET", "/day/new-inbox", [](const HttpExchange&) { return newInboxPage(); });
     server.route("GET", "/day/feedback", [](const HttpExchange&) { return feedbackPage(); });
     server.route("GET", "/day/reports", [](const HttpExchange&) { return reportRecordsPage(); });
+    // The value-added services' page the chat page asks for: the day's shop has none to
+    // offer, so the page asks for no window.
+    server.route("GET", "/pages/vob.html", [](const HttpExchange&) { return page("增值服务", ""); });
     server.route("POST", "/day/feedback", feedbackAnswer);
     server.route("GET", "/", [](const HttpExchange& request) {
         if (request.form.count("dsCode"))

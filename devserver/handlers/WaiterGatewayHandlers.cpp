@@ -574,7 +574,7 @@ void installGatewayHandlers(DevServer& server, const std::shared_ptr<DayRecord>&
         if (!platform.isInt())
             return common("body", object({{"data", object({{"notice", "broadcast " + platform.asString()}})}}));
         Json::Value notices(Json::arrayValue);
-        notices.append(object({{"id", 1}, {"mainTitle", "全新收件箱"}, {"subTitle", "按紧急程度排序"},
+        notices.append(object({{"id", 1}, {"mainTitle", "全新收件箱"}, {"subTitle", "新客户从上方进入"},
                                {"jumpUrl", "https://standin/nf/1"}, {"imageUrl", "https://standin/nf/1.png"},
                                {"showStartTime", Json::UInt64(1700000000000)},
                                {"showEndTime", Json::UInt64(4100000000000)}}));

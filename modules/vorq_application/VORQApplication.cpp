@@ -13,13 +13,16 @@
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/PluginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_ui_base/Accessibility.h"
+#include "vorq_ui_base/DesktopBrowser.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
@@ -219,6 +222,9 @@ bool VORQApplication::initCore()
     LOG_WARN("starting the application " << m_coreConfig.appVersion);
     m_coreConfig.dataRoot = m_cacheRoot.toStdString();
     HttpClient::curlGlobalInit();
+    // An outside link no browser takes is told to the agent, with the link to copy.
+    vorq::DesktopBrowser::install();
+    PluginService::setBrowserOpener([](const QUrl& url) { vorq::UiUtils::openUrl(url.toString(QUrl::FullyEncoded)); });
     VORQCore::shareInstance()->initCore(m_coreConfig);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "vorq_core_export.h"
 
 #include <QString>
+#include <QUrl>
 #include <QVector>
 
 #include <functional>
@@ -36,6 +37,11 @@ public:
     // the host workbench opens it) and whether the host workbench opens it.
     using OpenCallback = std::function<void(const std::string& url, const std::string& extra, bool hostOpen)>;
     using TextCallback = std::function<void(const std::string& text)>;
+
+    // What hands an outside link to the system's browser, for the whole process; the user
+    // interface sets the one that tells the agent when no browser took it. Unset: the
+    // desktop's opener. Main thread.
+    static void setBrowserOpener(std::function<void(const QUrl& url)> opener);
 
     explicit PluginService(std::shared_ptr<CoreContext> context);
     // A facade over a private part that is already set up.

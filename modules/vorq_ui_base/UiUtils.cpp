@@ -1,4 +1,5 @@
 #include "UiUtils.h"
+
 #include "vorq_base/LogMask.h"
 #include "vorq_base/QtText.h"
 
@@ -6,6 +7,7 @@
 #include "DpiTool.h"
 #include "GlobalSkinManager.h"
 #include "IUiDelegate.h"
+#include "LinkNotOpenedDialog.h"
 #include "NestedLoop.h"
 #include "Toast.h"
 #include "inner/FontSetup.h"
@@ -549,7 +551,12 @@ bool UiUtils::openUrl(const QString& text)
         LOG_WARN("open url refused, scheme " << utf8(QUrl(text.trimmed()).scheme().toLower()));
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return true;
+    // No browser took it: the agent gets the link to open elsewhere, not silence.
+    LOG_WARN("no web browser opened the link, host " << utf8(url.host()));
+    LinkNotOpenedDialog::tell(url);
+    return false;
 }
 
 // ---- Time ----

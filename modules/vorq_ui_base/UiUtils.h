@@ -117,6 +117,7 @@ public:
 
     static bool openLocalFile(const QString& path);
     // Web addresses only (http and https; no scheme means http); false for anything else.
+    // When no browser takes the address, the agent is told it to copy (LinkNotOpenedDialog).
     static bool openUrl(const QString& text);
     // Whether openUrl would hand the text on.
     static bool isWebUrl(const QString& text);

@@ -18,18 +18,25 @@
 #include "vorq_ui/setting/ChangeSkinWidget.h"
 #include "vorq_ui/setting/SettingDialog.h"
 #include "vorq_ui/setting/SettingsPanel.h"
+#include "vorq_ui_base/DesktopBrowser.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LinkNotOpenedDialog.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -133,6 +140,121 @@ TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)
 }
 
 // Nothing in the program cancels a check today; the slot stays to bring the body back.
+// On a desktop with no browser (no opener on the path), "What's new" is not silent: the agent
+// is told, in the screen's language, with the link whole to copy, and its button copies it;
+// by the pointer in English and by keys in Chinese.
+TEST_F(AboutSkinTest, WhatsNewOnADesktopWithoutABrowserTellsTheLinkToCopy)
+{
+    QTemporaryDir noBrowser;
+    ASSERT_TRUE(noBrowser.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", noBrowser.path().toLocal8Bit());
+    const auto told = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<vorq::LinkNotOpenedDialog*>(window))
+                if (dialog->isVisible())
+                    return dialog;
+        return static_cast<vorq::LinkNotOpenedDialog*>(nullptr);
+    };
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese, by keys" : "in English, by the pointer");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        QApplication::clipboard()->clear();
+        AboutDialog::showDialog(nullptr);
+        QPointer<AboutDialog> about = AboutDialog::openDialog();
+        ASSERT_TRUE(about);
+        auto* whatsNew = about->findChild<QPushButton*>(QStringLiteral("FuncIntroZaved"));
+        ASSERT_NE(whatsNew, nullptr);
+        if (chinese) {
+            whatsNew->setFocus();
+            QTest::keyClick(whatsNew, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(whatsNew, Qt::LeftButton);
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return told() != nullptr; }, 5000)) << "nothing said";
+        QPointer<vorq::LinkNotOpenedDialog> dialog = told();
+        EXPECT_EQ(dialog->link(), QStringLiteral("https://www.zorvan.com/tallo/introduce.html"));
+        auto* words = dialog->findChild<QLabel*>(QStringLiteral("LinkNotOpenedText"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->text(), chinese ? QStringLiteral("没有浏览器打开这个链接。请复制链接，在浏览器中打开：")
+                                         : QStringLiteral("No web browser opened the link. Copy it and open it in a browser:"));
+        const QStringList faults = testsupport::languageFaults(dialog);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+        if (chinese) {
+            QWidget* keyboard = dialog->focusWidget();
+            ASSERT_NE(keyboard, nullptr);
+            EXPECT_EQ(keyboard->objectName(), QStringLiteral("LinkNotOpenedLink"));
+            QTest::keyClick(keyboard, Qt::Key_Return);
+        } else {
+            QPushButton* copy = nullptr;
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->isVisible() && button->text() == QStringLiteral("Copy link"))
+                    copy = button;
+            ASSERT_NE(copy, nullptr);
+            QTest::mouseClick(copy, Qt::LeftButton);
+        }
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://www.zorvan.com/tallo/introduce.html"));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    qputenv("PATH", path);
+}
+
+// With the program's own way to the browser (DesktopBrowser, as the program takes the web
+// links at its start): an opener that fails, as xdg-open does on a desktop without a browser,
+// is told with the link, and one that opens it tells nothing.
+TEST_F(AboutSkinTest, WhatsNewThroughADesktopOpenerThatFailsIsToldAndOneThatWorksIsNot)
+{
+    QTemporaryDir desk;
+    ASSERT_TRUE(desk.isValid());
+    const QString opened = desk.filePath(QStringLiteral("opened.txt"));
+    const auto opener = [&](int exitCode) {
+        QFile script(desk.filePath(QStringLiteral("xdg-open")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> %1\nexit %2\n").arg(opened).arg(exitCode).toUtf8());
+        script.close();
+        QFile::setPermissions(script.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qunsetenv("BROWSER");
+    qputenv("PATH", desk.path().toLocal8Bit() + ":/usr/bin:/bin");
+    vorq::DesktopBrowser::install();
+    const auto told = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<vorq::LinkNotOpenedDialog*>(window))
+                if (dialog->isVisible())
+                    return dialog;
+        return static_cast<vorq::LinkNotOpenedDialog*>(nullptr);
+    };
+    for (const int exitCode : {3, 0}) {
+        SCOPED_TRACE(exitCode ? "the opener fails" : "the opener opens it");
+        opener(exitCode);
+        QFile::remove(opened);
+        AboutDialog::showDialog(nullptr);
+        QPointer<AboutDialog> about = AboutDialog::openDialog();
+        ASSERT_TRUE(about);
+        QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("FuncIntroZaved")), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(opened); }, 10000)) << "the opener not run";
+        if (exitCode) {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return told() != nullptr; }, 10000)) << "nothing said";
+            EXPECT_EQ(told()->link(), QStringLiteral("https://www.zorvan.com/tallo/introduce.html"));
+            told()->close();
+        } else {
+            testsupport::pumpFor(testsupport::slowed(500));
+            EXPECT_EQ(told(), nullptr) << "told of a link the browser opened";
+        }
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (const char* scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+}
+
 TEST_F(AboutSkinTest, CancellingAnUpdateCheckShowsTheBodyAgain)
 {
     QWidget owner;

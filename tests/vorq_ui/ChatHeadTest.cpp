@@ -4,6 +4,7 @@
 
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "vorq_base/TextUtils.h"
@@ -13,6 +14,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
 #include "vorq_ui/reception/chat/DownloaderDelegate.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaHeadWidget.h"
@@ -136,14 +138,14 @@ protected:
         return texts.join('|');
     }
     // Chooses "Report" in the menu of the head's tip-off button; answers the menu's entries.
-    QStringList startTipOff()
+    QStringList startTipOff(const QString& entry = QStringLiteral("Report"))
     {
         auto entries = std::make_shared<QStringList>();
-        uitest::whenMenu([entries](QMenu* menu) {
+        uitest::whenMenu([entries, entry](QMenu* menu) {
             if (menu)
                 for (QAction* action : menu->actions())
                     *entries << action->text();
-            uitest::choose(menu, QStringLiteral("Report"));
+            uitest::choose(menu, entry);
         });
         QTest::mouseClick(button("TipOffBtn"), Qt::LeftButton);
         return *entries;
@@ -320,6 +322,66 @@ TEST_F(ChatHeadTest, ReportAnywayAfterASwitchReportsNobody)
         << testsupport::toastTexts().join('|').toStdString();
     EXPECT_EQ(TipOffDialog::instance(), nullptr);
     EXPECT_EQ(checks->count(), 1u);
+}
+
+// The report form stays the customer's it was opened for. Once the chat has moved to another
+// customer, "select record" asks to open that customer's chat, in the screen's language:
+// cancelled, the chat stays; confirmed, the form's customer's chat opens (it only named the
+// customer, and its confirm switched nothing).
+TEST_F(ChatHeadTest, SelectingRecordsForAnotherCustomersReportOffersItsChatAndOpensIt)
+{
+    std::shared_ptr<GatewayCalls> checks = GatewayCalls::answer(standIn(), kCheckFunction, checkAnswer(true, false, ""));
+    for (const bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "in Chinese, cancelled" : "in English, confirmed");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        const QSessionInfo form = session(4, "vi.ridiru", "form-buyer");
+        VORQCore::shareInstance()->sessionService()->switchSession(form, 0, false);
+        head->switchSession("key-f", form);
+        startTipOff(chinese ? QStringLiteral("举报") : QStringLiteral("Report"));
+        ASSERT_TRUE(testsupport::pumpUntil([] { return TipOffDialog::instance() != nullptr; }, kWaitMs));
+        QPointer<TipOffDialog> report = TipOffDialog::instance();
+        // A row clicked: the chat is another customer's now.
+        const QSessionInfo other = session(4, "vi.ridiru", "other-buyer");
+        VORQCore::shareInstance()->sessionService()->switchSession(other, 0, false);
+        head->switchSession("key-o", other);
+        ASSERT_TRUE(testsupport::pumpUntil([] { return CurrentConsultation::instance().session().pin == "other-buyer"; },
+                                           kWaitMs));
+        auto asked = std::make_shared<QString>();
+        uitest::whenModal(
+            nullptr,
+            [asked, chinese](QWidget* dialog) {
+                if (!dialog)
+                    return;
+                *asked = textsOf(dialog);
+                for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                    if (button->isVisible())
+                        *asked += QLatin1Char('|') + button->text();
+                QPushButton* answer =
+                    dialog->findChild<QPushButton*>(chinese ? QStringLiteral("cancleBtn") : QStringLiteral("confirmBtn"));
+                if (answer)
+                    QTest::mouseClick(answer, Qt::LeftButton);
+            },
+            kWaitMs);
+        QPushButton* select = nullptr;
+        for (QPushButton* button : report->findChildren<QPushButton*>(QStringLiteral("TipOffBlue")))
+            if (button->text() == (chinese ? QStringLiteral("选择记录") : QStringLiteral("Choose messages")))
+                select = button;
+        ASSERT_NE(select, nullptr);
+        QTest::mouseClick(select, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !asked->isEmpty(); }, kWaitMs));
+        EXPECT_TRUE(asked->contains(chinese ? QStringLiteral("举报的是客户form-buyer。打开该客户的会话来选择消息吗？")
+                                            : QStringLiteral("The report is about form-buyer. Open that customer's chat "
+                                                             "to choose its messages?")))
+            << asked->toStdString();
+        EXPECT_TRUE(asked->contains(chinese ? QStringLiteral("打开会话") : QStringLiteral("Open the chat")))
+            << asked->toStdString();
+        const QString expected = chinese ? QStringLiteral("other-buyer") : QStringLiteral("form-buyer");
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return CurrentConsultation::instance().session().pin == expected; },
+                                           kWaitMs))
+            << CurrentConsultation::instance().session().pin.toStdString();
+        TipOffDialog::closeDialog();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The page's records reach the head as values: what it keeps outlives the sender's list,

@@ -149,10 +149,19 @@ TEST_F(MainWindowLanguageTest, TheSettingsPagesChoiceSwitchesEveryMainScreenBoth
 
     page = openSettings();
     ASSERT_NE(page, nullptr);
+    // The way back names itself in its own language, which a Chinese reader reads in English.
+    auto* wayBack = page->findChild<QRadioButton*>(QStringLiteral("ChineseLanguage"));
+    ASSERT_NE(wayBack, nullptr);
+    EXPECT_EQ(wayBack->text(), QStringLiteral("简体中文"));
     ASSERT_TRUE(chooseLanguage(page, "ChineseLanguage"));
     EXPECT_EQ(LanguageManager::Instance()->language(), LANGUAGE_CHINESE);
     const QStringList back = walk(untranslated);
     EXPECT_TRUE(back.isEmpty()) << "back in Chinese: " << back.join(" | ").toStdString();
+    page = openSettings();
+    ASSERT_NE(page, nullptr);
+    auto* toEnglish = page->findChild<QRadioButton*>(QStringLiteral("EnglishLanguage"));
+    ASSERT_NE(toEnglish, nullptr);
+    EXPECT_EQ(toEnglish->text(), QStringLiteral("English"));
     window.reset();
 }
 

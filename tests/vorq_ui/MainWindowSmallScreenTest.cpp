@@ -160,7 +160,7 @@ TEST_P(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDown
     // one language, and the customer's tag is the shop's name for it; the note's own texts are
     // the program's.
     const QStringList wrong = testsupport::languageFaults(
-        window.data(), {QStringLiteral("cust1"), QStringLiteral("全新收件箱"), QStringLiteral("按紧急程度排序"),
+        window.data(), {QStringLiteral("cust1"), QStringLiteral("全新收件箱"), QStringLiteral("新客户从上方进入"),
                         QStringLiteral("重点客户")});
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
 

@@ -39,6 +39,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -456,6 +457,55 @@ TEST_F(ReceptionChatPanelRequestsTest, AHandedOverCustomerIsNotTransferredAgainB
     emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
     EXPECT_FALSE(seen->shown) << "a second transfer asked for";
     EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")));
+}
+
+// A customer handed over stays the colleague's when the agent opens its chat again later, as
+// the recent contacts open it: the head offers no transfer, call or text (by click or by
+// Ctrl+R) and says why in the screen's language, and the box takes no reply; the
+// customer the agent kept is offered them all.
+TEST_F(ReceptionChatPanelRequestsTest, ACustomerHandedOverIsStillTheColleaguesWhenItsChatIsOpenedAgain)
+{
+    ReceptionChatPanelWidget* panel = makePanel();
+    // Each chat opened as an agent opens one, well after the one before.
+    const auto open = [this, panel](const char* pin) {
+        advance(1000);
+        switchChat(panel, pin);
+        return testsupport::pumpUntil([&] { return panel->currentSession().pin == QLatin1String(pin); }, 5000);
+    };
+    ASSERT_TRUE(open("handedlater"));
+    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()));
+    ASSERT_TRUE(open("keptcustomer"));
+    const auto head = [panel](const char* name) { return panel->findChild<PushButton*>(QLatin1String(name)); };
+    auto* box = panel->findChild<ReceptionEditBoxWidget*>();
+    ASSERT_TRUE(box && head("RelayBtn") && head("CallBtn") && head("SendMsgBtn"));
+    auto* text = box->findChild<QTextEdit*>();
+    ASSERT_NE(text, nullptr);
+    for (const char* name : {"RelayBtn", "CallBtn", "SendMsgBtn"})
+        EXPECT_TRUE(head(name)->isEnabled()) << name << " for the customer kept";
+    EXPECT_FALSE(text->isReadOnly());
+
+    ASSERT_TRUE(open("handedlater"));
+    for (const char* name : {"RelayBtn", "CallBtn", "SendMsgBtn"})
+        EXPECT_FALSE(head(name)->isEnabled()) << name << " for the customer handed over";
+    EXPECT_TRUE(text->isReadOnly());
+    for (const bool chinese : {false, true}) {
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        EXPECT_EQ(head("RelayBtn")->toolTip(), chinese ? QStringLiteral("你已将客户成功转给其他同事！")
+                                                      : QStringLiteral("You transferred the customer to a colleague"));
+    }
+    std::shared_ptr<SeenDialog> seen = watchNextDialog();
+    QTest::mouseClick(head("RelayBtn"), Qt::LeftButton);
+    panel->activateWindow();
+    QTest::keyClick(panel->window(), Qt::Key_R, Qt::ControlModifier);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(panel->window()->findChild<QWidget*>(QStringLiteral("TransferDialog")), nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && window->inherits("vorq::TransferDialog")) << "a transfer offered again";
+    const std::size_t sent = chatMessagesSent().size();
+    QTest::keyClicks(text, "still here?");
+    QTest::keyClick(text, Qt::Key_Return);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(chatMessagesSent().size(), sent) << "a reply went to the colleague's customer";
 }
 
 // A plug-in writes nothing into a chat handed over to a colleague, as the box does not, by

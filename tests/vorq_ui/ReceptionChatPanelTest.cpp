@@ -8,6 +8,7 @@
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -211,6 +212,28 @@ TEST_F(ReceptionChatPanelTest, ASwitchTellsThePageTheSessionTheAgentAndTheCustom
     EXPECT_EQ(item.chatId, panel->chatId());
     // The first page of the new chat comes after the session it belongs to.
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !pushes("first_page_msg").empty(); }, 10000));
+}
+
+// A chat opened while the message area's page is still to come (as at a login, or back
+// from the web layout) tells the view nothing, so nothing is lost on the way or logged as
+// lost; the page, once mounted, is told the chat and gets its first page.
+TEST_F(ReceptionChatPanelTest, AChatOpenedBeforeThePageCameIsToldOnlyOnceThePageHasMounted)
+{
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    const QUrl shown = m_receptionPage.url;
+    m_receptionPage.url = QUrl();
+    ReceptionChatPanelWidget* panel = makePanel();
+    m_receptionPage.scripts.clear();
+    VORQCore::shareInstance()->sessionService()->switchSession(agent::consultationInfo("early"), 0, false);
+    panel->doSwitchSession(agent::consultationInfo("early"), QString(), 0, QString());
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(m_receptionPage.scripts.isEmpty());
+    EXPECT_EQ(log.lineWith("dropped"), "");
+    m_receptionPage.url = shown;
+    emit VORQCefBusiness::Instance()->SigPlugDidMount(QStringLiteral("reception_frame_webview"));
+    EXPECT_EQ(switchesTo("early"), 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !pushes("first_page_msg").empty(); }, 10000));
+    EXPECT_EQ(log.lineWith("dropped"), "");
 }
 
 // The customer left keeps writing: none of it reaches the page of the customer shown now.

@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
+#include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
@@ -16,6 +17,7 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_core/CefSetting.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/UserTypes.h"
@@ -38,6 +40,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -456,6 +459,38 @@ TEST_F(WebDialogsTest, FailedQueriesToastAsErrorsAndAnswersAfterTheCloseChangeNo
 }
 
 // --- Value-added service -----------------------------------------------------------------------
+
+// The day scripts/run gives the workbench puts the value-added services' page on its own home
+// domain, so the chat page's dialog loads it (it was refused, with a warning, at every
+// switch to the chat page); the stand-in serves it there.
+TEST_F(WebDialogsTest, TheDaysValueAddedPageIsOnItsHomeDomainAndServed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const devserver::DevServer& server = testsupport::startUiWorkbench().server;
+    agent::StandInPorts ports;
+    ports.im = server.imPort();
+    ports.http = server.httpPort();
+    ASSERT_TRUE(agent::writeTesterFile(folder.path().toStdString(), ports, "warn", agent::CoreTimings(),
+                                       agent::ChatSettings(), true));
+    CoreConfig config;
+    std::string version;
+    ASSERT_TRUE(TesterConfig::apply(folder.path().toStdString(), config, version));
+    const CefSetting saved = CefCommon::Instance()->GetCefSetting();
+    CefSetting day = saved;
+    day.SetHomeDomain(QString::fromStdString(config.homeDomain));
+    day.SetHomeDomainPlainHttp(config.homeDomainPlainHttp);
+    CefCommon::Instance()->SetCefSetting(day);
+    const QUrl page(vorq::VobDialog::pageUrl(config, vorq::VobDialog::kChatMallType));
+    CefCommon::Instance()->SetCefSetting(saved);
+    ASSERT_FALSE(page.isEmpty()) << "refused: " << config.vobPageUrl;
+    devserver::HttpExchange request;
+    request.method = "GET";
+    request.host = page.host().toStdString();
+    request.query = page.query().toStdString();
+    const devserver::HttpAnswer answer = server.answerAs(page.path().toStdString(), request);
+    EXPECT_EQ(answer.status, 200) << page.toString().toStdString();
+}
 
 TEST_F(WebDialogsTest, TheValueAddedPageOpensForItsMallTypesAndOneDialogObeysItsStatus)
 {

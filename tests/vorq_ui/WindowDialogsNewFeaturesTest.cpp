@@ -5,11 +5,14 @@
 #include "RealPointer.h"
 #include "WorkbenchTest.h"
 
+#include "agent/AgentKit.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
+#include "devserver/DevServer.h"
+#include "vorq_core/CoreConfig.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/windows/NewFeaturesDialog.h"
@@ -32,6 +35,13 @@ using namespace vorq;
 
 // Named: the cases share one unity build with the other programs' files.
 namespace newfeaturestest {
+
+// The program's Chinese of one of its texts.
+QString chineseOf(const char* context, const char* text)
+{
+    const testsupport::InChinese chinese;
+    return QCoreApplication::translate(context, text);
+}
 
 const char kGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
 const QPoint kAnchor(300, 600);
@@ -292,6 +302,10 @@ TEST_F(NewFeaturesPullTest, ItsOwnClosesMarkTheNoticesReadAndAReplacementDoesNot
         30000));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices.at(0).title, QStringLiteral("全新收件箱"));
+    // The note names the order the list opens in (the newest customer on top), in the words
+    // of the list's own sort menu: it announced an urgency order the list does not keep.
+    EXPECT_EQ(notices.at(0).content,
+              chineseOf("vorq::ConsultingWidget", "New users enter from above"));
 
     QPointer<NewFeaturesDialog> first = open(notices);
     QPointer<NewFeaturesDialog> second = open(notices);
@@ -305,6 +319,31 @@ TEST_F(NewFeaturesPullTest, ItsOwnClosesMarkTheNoticesReadAndAReplacementDoesNot
         << browser.opened.first().toString().toStdString();
     EXPECT_TRUE(closed(second));
     EXPECT_TRUE(unread().isEmpty()) << "shown once";
+}
+
+// The day scripts/run gives the workbench announces the same order: its notice in the menu's
+// words, and the page behind it tells the way to the longest wait by the menu's entry.
+TEST_F(NewFeaturesTest, TheDaysNewInboxNoteNamesTheOrderTheListOpensIn)
+{
+    const QString newestOnTop = chineseOf("vorq::ConsultingWidget", "New users enter from above");
+    const QString byWait = chineseOf("vorq::ConsultingWidget", "Sort by wait time");
+    CoreConfig config;
+    QString subtitle;
+    for (const Json::Value& step : agent::dayScript(1767225600000ULL, config))
+        if (step["path"].asString() == "/waiter/gateway")
+            subtitle = QString::fromStdString(
+                step["body"]["answers"]["getResourcesConfigData@platform=7"]["json"]["body"]["data"][0]["subTitle"]
+                    .asString());
+    EXPECT_EQ(subtitle, newestOnTop);
+    devserver::HttpExchange request;
+    request.method = "GET";
+    request.host = "127.0.0.1";
+    const devserver::HttpAnswer page = testsupport::startUiWorkbench().server.answerAs("/day/new-inbox", request);
+    ASSERT_EQ(page.status, 200);
+    const QString text = QString::fromStdString(page.body);
+    EXPECT_TRUE(text.contains(newestOnTop)) << page.body;
+    EXPECT_TRUE(text.contains(byWait)) << page.body;
+    EXPECT_FALSE(text.contains(QStringLiteral("按紧急程度排序"))) << page.body;
 }
 
 // The note's own texts speak the language shown: a note made before a switch of the language,

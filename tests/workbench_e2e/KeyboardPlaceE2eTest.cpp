@@ -485,17 +485,16 @@ TEST_F(KeyboardPlaceE2e, TheKeyboardStaysOnTheLanguageChosen)
     }));
     ASSERT_TRUE(keyTo(QStringLiteral("the language choice"), named(QStringLiteral("ChineseLanguage")), QStringLiteral("Tab"), 200));
     pressKey(QStringLiteral("Right"));
+    // Each choice names its language in that language, in both: the one ticked tells.
     ASSERT_TRUE(step("English chosen", [&] {
-        return run->probe().widget(QStringLiteral("EnglishLanguage")).value(QStringLiteral("text")).toString()
-               == QLatin1String("English")
+        return run->probe().widget(QStringLiteral("EnglishLanguage")).value(QStringLiteral("checked")).toBool()
                && run->probe().widget(QStringLiteral("ChineseLanguage")).value(QStringLiteral("text")).toString()
-                      == QLatin1String("Simplified Chinese");
+                      == QStringLiteral("简体中文");
     }));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the choice in English"), named(QStringLiteral("EnglishLanguage"))));
     pressKey(QStringLiteral("Left"));
     ASSERT_TRUE(step("Chinese again", [&] {
-        return run->probe().widget(QStringLiteral("ChineseLanguage")).value(QStringLiteral("text")).toString()
-               != QLatin1String("Simplified Chinese");
+        return run->probe().widget(QStringLiteral("ChineseLanguage")).value(QStringLiteral("checked")).toBool();
     }));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the choice in Chinese"), named(QStringLiteral("ChineseLanguage"))));
 }

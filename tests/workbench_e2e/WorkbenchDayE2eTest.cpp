@@ -431,11 +431,14 @@ TEST_F(WorkbenchDayE2e, TheListsLayoutAndTheLoadingOfTheLastHoursConsultationsHo
     }));
     ASSERT_NO_FATAL_FAILURE(quit());
 
-    // The next start of the same account: the day's consultations listed again from the
-    // store, in the tight layout, and the settings page still says so.
+    // The next start of the same account over the folder, with the stand-in started again over
+    // its day's record as scripts/run starts it: the day's consultations, the one answered and
+    // those left waiting, listed again, in the tight layout, and the settings page still says so.
+    ASSERT_TRUE(standIn.restart());
+    ASSERT_TRUE(run->standInRestarted()) << run->error();
     ASSERT_TRUE(run->start()) << "the program's probe did not answer";
     ASSERT_TRUE(logInAgain(QStringLiteral("Agent01"), QStringLiteral("any-password")));
-    const QRect second = mainWindowShown(2);
+    const QRect second = mainWindowShown(1);
     ASSERT_FALSE(second.isEmpty());
     ASSERT_TRUE(examPutOff());
     ASSERT_TRUE(rowsShown(rows));

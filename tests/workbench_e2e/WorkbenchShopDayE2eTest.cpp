@@ -84,8 +84,6 @@ const ExpectedLine kExpectedLines[] = {
      "the login asks for the shop's applications before the shop is known; the ask once it is known has it"},
     {"WARN", "vorq_plugin/inner/H5UpgradeProcessor.cpp", "cache directory does not exist",
      "a new data folder holds no downloaded web package yet"},
-    {"WARN", "vorq_cef_business/inner/FramePush.cpp", "SendToReceptFrameMsg dropped: reception_frame_webview shows ://",
-     "the reception's view is told the start's settings before it has loaded its page"},
     {"WARN", "vorq_cef_business/plugin/PluginResponse.cpp",
      "SendResponseToPlugin dropped: the view of plug-in 101 left the home domain: http://127.0.0.1:",
      "under load the assistant's view is still on the stand-in's sign-in page (on this machine's address) when the "
@@ -517,6 +515,32 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheTagAndToDoGivenToTheFirstCust
         get.method = "GET";
         EXPECT_NE(std::string::npos, standIn.answerAs("/waiter/todos", get).body.find("\"PROCESSED\""));
     }
+    ASSERT_TRUE(clickWhenShown("reception button after the board", QStringLiteral("LeftbarReception")));
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    // The start after the board's done, over the same folder and a stand-in started again:
+    // the to-do is done in its chat too, which shows no card for it (and so no 处理).
+    ASSERT_TRUE(standIn.restart());
+    ASSERT_TRUE(run->standInRestarted()) << run->error();
+    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    ASSERT_TRUE(logInAgain(QStringLiteral("Agent01"), QStringLiteral("any-password")));
+    ASSERT_FALSE(mainWindowShown(1).isEmpty());
+    ASSERT_TRUE(examPutOff());
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-third", "东西到了，谢谢"));
+    ASSERT_TRUE(cust1Opened());
+    ASSERT_TRUE(step("message of the third start", [&] {
+        QJsonObject request = chatArea;
+        request[QStringLiteral("script")] = QStringLiteral("document.body.innerText");
+        return run->probe().ask(request).value(QStringLiteral("result")).toString().contains(
+            QStringLiteral("东西到了，谢谢"));
+    }));
+    // The chat has asked for its to-do by now; a card would show within its answer's time.
+    testsupport::pumpFor(testsupport::slowed(3000));
+    EXPECT_FALSE(run->probe().widget(QStringLiteral("TaskTypeLbl")).value(QStringLiteral("visible")).toBool())
+        << "the to-do done on the board is pending in its chat after a restart";
+    // The start's last pull (the friend applications', a moment after the login) has gone out
+    // before the quit, as in a day's start.
+    ASSERT_TRUE(step("applications pulled", [&] { return e2e::packetsOf(standIn, "get_apply_rosters") >= 1; }));
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 

@@ -163,7 +163,8 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         // The day's report records on its home domain, which the workbench trusts.
         << "tipOffPageUrl=" << (dayPages ? dayHost("tipoff", ports.http) + "/day/reports" : std::string("http://tipoff.example.test"))
         << "\n"
-        << "vobPageUrl=http://vob.example.test\n"
+        // The value-added services' page the chat page asks for, on the day's home domain too.
+        << "vobPageUrl=" << (dayPages ? dayHost("vob", ports.http) : std::string("http://vob.example.test")) << "\n"
         << "mainWebUrl="
         << (dayPages ? dayHost("www", ports.http) + "/day/mainweb" : std::string("http://www.example.test/ui/mainweb.html"))
         << "\n"
@@ -763,7 +764,9 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     // today, the title bar's festive icon, and the shop's own store: pictures and a store
     // this day has.
     Json::Value features = answer;
-    features["body"] = parsed(R"({"data": [{"id": 1, "mainTitle": "全新收件箱", "subTitle": "按紧急程度排序",
+    // The note names the order the list opens in, the newest customer on top, in the menu's
+    // own words.
+    features["body"] = parsed(R"({"data": [{"id": 1, "mainTitle": "全新收件箱", "subTitle": "新客户从上方进入",
         "showStartTime": 1700000000000, "showEndTime": 4100000000000}]})");
     features["body"]["data"][0]["jumpUrl"] = config.fileServiceUrl + "/day/new-inbox";
     features["body"]["data"][0]["imageUrl"] = config.fileServiceUrl + "/day/new-inbox.png";

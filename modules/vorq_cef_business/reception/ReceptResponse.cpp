@@ -50,6 +50,8 @@ void ReceptResponse::initAfterSaleObserver()
 
 void ReceptResponse::send(CReceptMsg& msg, const std::string& viewName)
 {
+    if (viewName == kReceptionFrame && pageToCome())
+        return;
     // A free-login address carries a login ticket.
     if (msg.GetType() == "free_login_url")
         frames::pushToFrame("SendToReceptFrameMsg", viewName, msg.TakeJson(), {"url"});
@@ -61,6 +63,12 @@ Json::Value ReceptResponse::withSessionType(Json::Value body) const
 {
     body["sessionType"] = m_sessionType;
     return body;
+}
+
+bool ReceptResponse::pageToCome()
+{
+    ICefWebWidget* view = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromLatin1(kReceptionFrame));
+    return view && view->GetUrl().isEmpty();
 }
 
 void ReceptResponse::firstPageMessages(const Json::Value& messages, const Json::Value& atUser, bool flag)
@@ -156,7 +164,8 @@ void ReceptResponse::AddMsgToRecept(const chat::PageMessages& messages, int flag
     Json::Value body(Json::objectValue);
     body["flag"] = flag;
     CReceptMsg msg = CReceptMsg::NewPush("add_msg", kReceptionFrame, withSessionType(std::move(body)));
-    frames::pushMessagesToFrame("SendToReceptFrameMsg", kReceptionFrame, msg.TakeJson(), messages);
+    if (!pageToCome())
+        frames::pushMessagesToFrame("SendToReceptFrameMsg", kReceptionFrame, msg.TakeJson(), messages);
 }
 
 void ReceptResponse::DeleteMsgInRecept(const std::vector<std::string>& messages)

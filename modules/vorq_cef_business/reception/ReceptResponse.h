@@ -78,6 +78,9 @@ public:
     void SetReceptPullMsgParam(const ReceptPullMsg* msg);
     void SetHistoryDownloadFileParam(const DownloadFileMsg& msg) { m_downloadMsg = msg; }
     void onReceptFrameMounted() { m_mounted = true; }
+    // Whether the reception's view is there but shows no page yet. Nothing is told it then:
+    // its page, once mounted, asks for the open chat and its first page.
+    static bool pageToCome();
     // The customer is typing: the signal, and the page's hint.
     void SendKeyTypingToRecept();
     // Focuses the page and pastes the clipboard into it.

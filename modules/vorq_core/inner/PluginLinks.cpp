@@ -9,6 +9,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/BuryingPointService.h"
+#include "vorq_core/PluginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_plugin/PluginModule.h"
 
@@ -26,7 +27,18 @@ std::string cleaned(std::string text)
     return TextUtils::tolower(text);
 }
 
+std::function<void(const QUrl&)>& browserOpener()
+{
+    static std::function<void(const QUrl&)> opener;
+    return opener;
+}
+
 } // namespace
+
+void PluginService::setBrowserOpener(std::function<void(const QUrl& url)> opener)
+{
+    browserOpener() = std::move(opener);
+}
 
 TrustedLinks TrustedLinks::fromText(const std::string& domains, const std::string& excludedHost)
 {
@@ -77,10 +89,16 @@ void PluginServicePrivate::openUrl(const QUrl& url)
         LOG_WARN("outside link not opened, not a web address");
         return;
     }
+    const auto open = [url] {
+        if (const std::function<void(const QUrl&)>& opener = browserOpener())
+            opener(url);
+        else
+            QDesktopServices::openUrl(url);
+    };
     if (MainQueue::isMainThread())
-        QDesktopServices::openUrl(url);
+        open();
     else
-        MainQueue::asyncDispatch([url] { QDesktopServices::openUrl(url); });
+        MainQueue::asyncDispatch(open);
 }
 
 bool PluginServicePrivate::freeLoginDue() const

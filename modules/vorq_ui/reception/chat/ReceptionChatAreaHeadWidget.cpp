@@ -21,6 +21,7 @@
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/group/InviteMembersDialog.h"
 #include "vorq_ui/reception/AskedChat.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/black/AddBlacklistWidget.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/MessageDialog.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/SmsAccountChecker.h"
@@ -220,8 +221,10 @@ void ReceptionChatAreaHeadWidget::initConnectSignals()
     SignalCenter* center = SignalCenter::instance();
     // A customer handed to another is theirs to transfer now.
     connect(center, &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
-        if (!m_chatKey.empty() && chatKey.toStdString() == m_chatKey)
-            setHandedOver(true);
+        if (m_chatKey.empty() || chatKey.toStdString() != m_chatKey)
+            return;
+        CurrentConsultation::instance().handOver(m_sessionID, m_sid.isEmpty() ? m_switchSid : m_sid);
+        setHandedOver(true);
     });
     connect(center, &SignalCenter::sigGlobalRobotStatus, this, &ReceptionChatAreaHeadWidget::slotRobotStatusChanged);
     connect(center, &SignalCenter::sigOffline, this, &ReceptionChatAreaHeadWidget::slotOffline);
@@ -301,8 +304,12 @@ void ReceptionChatAreaHeadWidget::changeEvent(QEvent* event)
 void ReceptionChatAreaHeadWidget::switchSession(const std::string& chatKey, const QSessionInfo& session)
 {
     m_chatKey = chatKey;
-    if (m_handedOver)
-        setHandedOver(false);
+    m_sessionID = session.sessionID;
+    m_switchSid = session.sid;
+    // A customer handed over earlier is still the colleague's, however the chat was opened.
+    const bool handedOver = CurrentConsultation::instance().handedOver(session);
+    if (m_handedOver != handedOver)
+        setHandedOver(handedOver);
     m_sessionType = session.sessionType;
     m_ownerApp = session.appID;
     m_ownerPin = session.pin;
@@ -807,7 +814,32 @@ void ReceptionChatAreaHeadWidget::slotTipOffSelectMsg(QString msgs)
         return;
     }
     QPointer<TipOffDialog> open(dialog);
-    showTip(tr("Please change to customer: %1").arg(pin));
+    // The form is another customer's: the answer offers to open that customer's chat, where
+    // its messages are chosen.
+    CommonTipDialog question(ConfirmCancelButtons, nullptr);
+    question.setObjectName(QStringLiteral("TipOffOtherCustomer"));
+    question.setTipInfo(tr("The report is about %1. Open that customer's chat to choose its messages?").arg(pin),
+                        Qt::PlainText);
+    question.setBottomBtnTxt(tr("cancel"), tr("Open the chat"));
+    question.setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(100));
+    bool opened = false;
+    connect(&question, &CommonTipDialog::sigConfirm, this, [&opened] { opened = true; });
+    {
+        NestedLoop loop(this);
+        question.exec();
+        if (loop.openerGone())
+            return;
+    }
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
+    if (opened && sessions) {
+        QSessionInfo customer;
+        customer.sessionType = QSessionInfo::TypeConsultation;
+        customer.appID = app;
+        customer.pin = pin;
+        if (const std::shared_ptr<VORQCore> core = VORQCore::shareInstance())
+            customer.venderID = QString::fromStdString(core->getVenderId());
+        sessions->switchSession(customer, 1, false);
+    }
     if (open)
         open->showNormal();
 }

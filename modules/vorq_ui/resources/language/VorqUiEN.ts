@@ -1120,7 +1120,7 @@
     </message>
     <message>
         <source>Simplified Chinese</source>
-        <translation>Simplified Chinese</translation>
+        <translation>简体中文</translation>
     </message>
     <message>
         <source>English</source>
@@ -4044,8 +4044,12 @@ Please be patient and help solve the problem</translation>
         <translation>Quick transfer (%1)</translation>
     </message>
     <message>
-        <source>Please change to customer: %1</source>
-        <translation>Switch to the customer: %1</translation>
+        <source>The report is about %1. Open that customer&apos;s chat to choose its messages?</source>
+        <translation>The report is about %1. Open that customer&apos;s chat to choose its messages?</translation>
+    </message>
+    <message>
+        <source>Open the chat</source>
+        <translation>Open the chat</translation>
     </message>
 </context>
 <context>
@@ -5814,7 +5818,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Simplified Chinese</source>
-        <translation>Simplified Chinese</translation>
+        <translation>简体中文</translation>
     </message>
     <message>
         <source>English</source>

@@ -4040,8 +4040,12 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>%1快捷转接</translation>
     </message>
     <message>
-        <source>Please change to customer: %1</source>
-        <translation>请切换到客户：%1</translation>
+        <source>The report is about %1. Open that customer&apos;s chat to choose its messages?</source>
+        <translation>举报的是客户%1。打开该客户的会话来选择消息吗？</translation>
+    </message>
+    <message>
+        <source>Open the chat</source>
+        <translation>打开会话</translation>
     </message>
 </context>
 <context>

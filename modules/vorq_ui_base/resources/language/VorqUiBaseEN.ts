@@ -213,6 +213,29 @@
     </message>
 </context>
 <context>
+    <name>vorq::LinkNotOpenedDialog</name>
+    <message>
+        <source>Link not opened</source>
+        <translation>Link not opened</translation>
+    </message>
+    <message>
+        <source>No web browser opened the link. Copy it and open it in a browser:</source>
+        <translation>No web browser opened the link. Copy it and open it in a browser:</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Copy link</source>
+        <translation>Copy link</translation>
+    </message>
+</context>
+<context>
     <name>vorq::PopupWindow</name>
     <message>
         <source>Close</source>

@@ -213,6 +213,29 @@
     </message>
 </context>
 <context>
+    <name>vorq::LinkNotOpenedDialog</name>
+    <message>
+        <source>Link not opened</source>
+        <translation>链接未打开</translation>
+    </message>
+    <message>
+        <source>No web browser opened the link. Copy it and open it in a browser:</source>
+        <translation>没有浏览器打开这个链接。请复制链接，在浏览器中打开：</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>链接</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Copy link</source>
+        <translation>复制链接</translation>
+    </message>
+</context>
+<context>
     <name>vorq::PopupWindow</name>
     <message>
         <source>Close</source>
