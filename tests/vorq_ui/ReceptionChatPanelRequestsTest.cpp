@@ -473,7 +473,7 @@ TEST_F(ReceptionChatPanelRequestsTest, ACustomerHandedOverIsStillTheColleaguesWh
         return testsupport::pumpUntil([&] { return panel->currentSession().pin == QLatin1String(pin); }, 5000);
     };
     ASSERT_TRUE(open("handedlater"));
-    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()));
+    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()), QString());
     ASSERT_TRUE(open("keptcustomer"));
     const auto head = [panel](const char* name) { return panel->findChild<PushButton*>(QLatin1String(name)); };
     auto* box = panel->findChild<ReceptionEditBoxWidget*>();
