@@ -95,11 +95,6 @@ const Exempt kExempt[] = {
     // A browser tab's close button is its pointer's: the keyboard closes a tab by its menu
     // (the Menu key or Shift+F10 on the tab, which the close button hands the keyboard to).
     {"", "^vorq::PushButton#TabButtonCloseBtn$", "the tab's menu closes it"},
-    // The new-feature notice comes by itself beside the left bar and, as designed, never takes
-    // the keyboard from where the agent types; it closes by its own countdown. No key brings
-    // the keyboard to it yet, so its paging and "Detail" are the pointer's alone.
-    {"^new_features", "^vorq::PushButton#(closeBtn|confirmBtn|cancleBtn)$",
-     "not yet worked by keys: the notice's paging and Detail (no key takes the keyboard to the notice)"},
 };
 
 // Buttons whose Return is kept from them on purpose: Space alone presses them.
