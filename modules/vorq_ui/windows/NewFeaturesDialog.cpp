@@ -19,8 +19,8 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
