@@ -95,11 +95,6 @@ const Exempt kExempt[] = {
     // A browser tab's close button is its pointer's: the keyboard closes a tab by its menu
     // (the Menu key or Shift+F10 on the tab, which the close button hands the keyboard to).
     {"", "^vorq::PushButton#TabButtonCloseBtn$", "the tab's menu closes it"},
-    // The new-feature notice comes by itself beside the left bar and, as designed, never takes
-    // the keyboard from where the agent types; it closes by its own countdown. No key brings
-    // the keyboard to it yet, so its paging and "Detail" are the pointer's alone.
-    {"^new_features", "^vorq::PushButton#(closeBtn|confirmBtn|cancleBtn)$",
-     "not yet worked by keys: the notice's paging and Detail (no key takes the keyboard to the notice)"},
 };
 
 // Buttons whose Return is kept from them on purpose: Space alone presses them.
@@ -113,7 +108,9 @@ const Exempt kNoReturn[] = {
 };
 
 // Controls the sweep reaches but does not press, with the reason: what a press does there
-// the window cannot be given back as it was.
+// stays beyond the window, where no undo of the sweep or the case's fixture gives it back, and
+// the later cases of the window show it. A window pressed puts back what its presses store
+// through its case's fixture (the agent's presence under the session title).
 const Exempt kUnpressed[] = {
     // A consulted group's header opens the group, which loads its rows from the server: the
     // counts in the headers stay as loaded. Space and Return at its arrow do what its click
@@ -123,16 +120,29 @@ const Exempt kUnpressed[] = {
     // window twice for reach alone and holds the button it names between the sweeps; the
     // golden's own sweep presses that window.
     {"^(as made|mutated)$", ".", "swept for reach alone"},
-    // Windows whose presses the sweep cannot yet undo: what they store or load stays (a skin or
-    // a reminder chosen, a page or tab opened beside the stand-in's answer, a card's dot, the
-    // training exam the import asks for), and the later cases of the window show it.
-    {"^(main_window|main_web_layout|leftbar|reception_screen|reception_plugin_list|reception_robot_banner)", ".",
-     "not yet pressed: the main window's presses open pages and tabs the sweep cannot close"},
-    {"^(settings_|invite_comments)", ".", "not yet pressed: a choice or a text confirmed is stored"},
-    {"^(personal_data|avatar_crop)", ".", "not yet pressed: the avatar or name confirmed is stored"},
-    {"^quick_reply_(panel|tabs)", ".", "not yet pressed: a tab pressed loads its phrases and marks the card tab"},
-    {"^account_tabs", ".", "not yet pressed: an account tab pressed asks to switch the account"},
-    {"presence_popup", ".", "not yet pressed: a presence chosen is the agent's at the server"},
+    // The main window and the screens it holds: a press opens a page, a browser tab or a
+    // plug-in's window beside the stand-in's answer, which the page stack and the tab bar keep,
+    // and the left bar's more menu and version stay as the press left them.
+    {"^(main_window|main_web_layout|leftbar|reception_screen|reception_plugin_list)", ".",
+     "a press opens pages, tabs and plug-in windows the stack and the tab bar keep"},
+    // The robot's banner: its close box dismisses the banner, which stays hidden for the rest
+    // of its case (the case goes on to resize it).
+    {"^reception_robot_banner", ".", "its close box dismisses the banner for the rest of the case"},
+    // The settings page: a choice is stored as it is pressed (the sweep's own undo presses it
+    // back, and every area passed pressed), but pressed, its cases ended in a crash on a network
+    // thread's socket (QIODevice's ready-read or bytes-written signal) about once in twenty runs
+    // side by side, where the unpressed sweep ran clean; the invitation's Confirm stores its
+    // words, which the page then shows.
+    {"^(settings_|invite_comments)", ".", "a choice or a text confirmed is stored: pressed, the case crashed under load"},
+    // An account's tab pressed starts that account's process of the program (the case's own
+    // program here), which no undo ends.
+    {"^account_tabs", ".", "a tab pressed starts its account's process"},
+    // The avatar and name confirmed are sent to the server as the agent's own.
+    {"^(personal_data|avatar_crop)", ".", "the avatar or name confirmed is the agent's at the server"},
+    // A quick-reply tab's press loads its phrases from the server and marks the card tab's
+    // reminder read in the store (the fixture could put that back); pressed, the panel's case
+    // ended twice in forty runs side by side in a crash on a network thread, not yet found.
+    {"^quick_reply_(panel|tabs)", ".", "a tab pressed loads its phrases: pressed, the case crashed under load"},
 };
 
 // Pointer handlers the sweep does not press, each with what the keys do instead. Every other

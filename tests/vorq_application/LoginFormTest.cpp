@@ -273,6 +273,23 @@ TEST_F(LoginFormTest, TabWalksTheFormAsItIsDrawn)
               "loginButton");
 }
 
+// The presence badge, drawn on the avatar above the user name, comes just before it round the
+// ring: Shift+Tab from the user name, where the form opens, reaches it, and Tab from the last
+// control of the form reaches it before the user name again.
+TEST_F(LoginFormTest, TheBadgeAboveTheUserNameComesJustBeforeItRoundTheRing)
+{
+    auto form = openForm();
+    form->userNameEdit()->setFocus();
+    const auto now = [&] {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : form->window()->focusWidget();
+        return focus ? focus->objectName().toStdString() + (focus == form->stateBadge() ? " (badge)" : "") : std::string();
+    };
+    QTest::keyClick(form->userNameEdit(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->stateBadge()) << now();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->userNameEdit()) << now();
+}
+
 // The presence badge reads 在线 from the start: the chooser it opens ticks that row.
 TEST_F(LoginFormTest, TheBadgeOpensTheChooserWithItsPresenceTicked)
 {

@@ -592,6 +592,17 @@ TEST_P(RealWindowsReceptionSessionTitleGoldenTest, PresencePopupUnderTheIndicato
         QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, popup->grab().toImage(), popup);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     popup->hide();
+    // The sweep's presses chose presences at the server: the agent online again, as the next
+    // case's picture has it, held for a second past the last press's late answer.
+    for (int tries = 0; tries < 5; ++tries) {
+        VORQCore::shareInstance()->loginService()->switchPresence(1, 0, nullptr);
+        if (testsupport::pumpUntil([&] { return authenticated() && presenceShown(title) == "online"; }, 10000)) {
+            testsupport::pumpFor(1000);
+            if (presenceShown(title) == "online")
+                break;
+        }
+    }
+    EXPECT_EQ(presenceShown(title).toStdString(), "online");
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWindowsDpi, RealWindowsReceptionSessionTitleGoldenTest, testsupport::goldenCases(),

@@ -1,8 +1,11 @@
 #include "GatewayCalls.h"
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/KeyboardSweep.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_ui/reception/tipOff/TipOffDialog.h"
@@ -22,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 
 #include <json/json.h>
 
@@ -257,6 +261,63 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
     EXPECT_EQ(body["extendMap"]["msgIds"].size(), 3u);
     EXPECT_EQ(toasts(dialog), QStringList{"success: Reported"});
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// The quit question a form with words in it asks starts on Cancel: a Return meant for the
+// form (the agent pressed Escape, or the close box, by mistake) keeps the report and what was
+// typed, in either language.
+TEST_F(TipOffDialogsTest, ReturnOnTheQuitQuestionKeepsTheFormAndWhatWasTyped)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        std::unique_ptr<testsupport::InChinese> language;
+        if (chinese)
+            language = std::make_unique<testsupport::InChinese>();
+        QPointer<TipOffDialog> dialog = openForm(2);
+        ASSERT_TRUE(dialog);
+        // The form opens with the keyboard on its phone box.
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog; }, kTipOffWaitMs));
+        QTest::keyClicks(QApplication::focusWidget(), "13800");
+        auto* description = dialog->findChild<CountTextEdit*>()->findChild<TextEdit*>();
+        ASSERT_NE(description, nullptr);
+        QTest::mouseClick(description->viewport(), Qt::LeftButton);
+        QTest::keyClicks(description, "sent a number");
+        // The question's Return goes where the keyboard is as it opens.
+        const auto answered = std::make_shared<QString>(QStringLiteral("no question came"));
+        uitest::whenModal(dialog, [answered](QWidget* question) {
+            if (!question)
+                return;
+            // A question the Return left up is put away, so that the case goes on to fail.
+            const QPointer<QDialog> left(qobject_cast<QDialog*>(question));
+            QTimer::singleShot(2000, qApp, [left] {
+                if (left)
+                    left->reject();
+            });
+            const QPointer<QWidget> asked(question);
+            testsupport::pumpUntil(
+                [asked] { return !asked || (QApplication::focusWidget() && QApplication::focusWidget()->window() == asked); },
+                kTipOffWaitMs);
+            QWidget* stop = QApplication::focusWidget();
+            if (!asked || !stop || stop->window() != asked) {
+                *answered = QStringLiteral("the keyboard is not in the question");
+                return;
+            }
+            auto* button = qobject_cast<QAbstractButton*>(stop);
+            *answered = button ? button->text() : testsupport::controlSelector(stop);
+            QTest::keyClick(stop, Qt::Key_Return);
+        });
+        QTest::keyClick(description, Qt::Key_Escape);
+        testsupport::pumpFor(100);
+        EXPECT_EQ(answered->toStdString(), QCoreApplication::translate("vorq::TipOffDialog", "cancel").toStdString());
+        ASSERT_TRUE(dialog) << "Return on the question discarded the report";
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->findChild<LineEdit*>("InputLineEdit")->text(), "13800");
+        EXPECT_EQ(description->toPlainText(), "sent a number");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        TipOffDialog::closeDialog();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // However many types the server lists, each button is whole inside the dialog: the rows

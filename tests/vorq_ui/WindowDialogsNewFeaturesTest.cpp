@@ -8,6 +8,7 @@
 #include "agent/AgentKit.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/KeyboardSweep.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -19,11 +20,13 @@
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/PushButton.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -272,6 +275,103 @@ TEST_F(NewFeaturesTest, TheCountdownRunsOnlyWhileTheCursorIsOutside)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return closed(dialog); }, 2000)) << "ten ticks after leaving";
 }
 
+// The notice takes no keyboard as it comes up; F6 in the window beside it takes the keyboard
+// there, its paging and "Details" work by Space and Return, the countdown holds meanwhile, F6
+// goes back and Escape closes it, the keyboard back where the agent typed.
+TEST_F(NewFeaturesTest, F6TakesTheKeyboardToTheNoticeWhosePagingAndDetailsWorkByKeys)
+{
+    NewFeaturesDialog::tickMs = 30;
+    QWidget owner;
+    auto* field = new QLineEdit(&owner);
+    owner.resize(400, 300);
+    owner.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        owner.activateWindow();
+        return QApplication::activeWindow() == &owner;
+    }));
+    field->setFocus();
+    QTest::keyClicks(field, "hello");
+    const auto keyboardIn = [](QWidget* window) {
+        return QApplication::activeWindow() == window && QApplication::focusWidget()
+               && QApplication::focusWidget()->window() == window;
+    };
+    NewFeaturesDialog::showDialog(&owner, kAnchor,
+                                  {notice("First", "One", "https://standin/nf/a"), notice("Second"),
+                                   notice("Third", "Three", "https://standin/nf/c")});
+    QPointer<NewFeaturesDialog> dialog = NewFeaturesDialog::current();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+    // The offscreen platform activates every window it shows; a window manager leaves one
+    // shown without activating as it is (RealWindowsNewFeaturesTest).
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        owner.activateWindow();
+        return keyboardIn(&owner);
+    }));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_F6);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return keyboardIn(dialog); }));
+    const auto on = [] {
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        return button ? button->text().toStdString() : std::string("no button");
+    };
+    EXPECT_EQ(on(), "Next");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(label(dialog, "indexLbl")->text(), QStringLiteral("2/3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(label(dialog, "indexLbl")->text(), QStringLiteral("3/3"));
+    // "Next" is off on the last: the keyboard goes on to "Details"; Shift+Tab back to "Previous".
+    EXPECT_EQ(on(), "Details");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(on(), "Previous");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(label(dialog, "indexLbl")->text(), QStringLiteral("2/3"));
+    testsupport::pumpFor(30 * 20);
+    ASSERT_FALSE(closed(dialog)) << "20 ticks with the keyboard in the notice";
+
+    // F6 back to the field, the notice left up and counting; F6 again to the notice.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return keyboardIn(&owner); }));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(field, Qt::Key_F6);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return keyboardIn(dialog); }));
+    EXPECT_EQ(on(), "Previous") << "the keyboard comes back to where it was in the notice";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(on(), "Next");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(label(dialog, "indexLbl")->text(), QStringLiteral("3/3"));
+
+    // "Details" by Return opens the notice's link and closes the notice.
+    {
+        UrlCatcher browser({QStringLiteral("https"), QStringLiteral("http")});
+        ASSERT_EQ(on(), "Details");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !browser.opened.isEmpty(); }, 10000));
+        EXPECT_TRUE(browser.opened.first().toString().contains(QLatin1String("standin/nf/c")));
+    }
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return closed(dialog); }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return keyboardIn(&owner) && QApplication::focusWidget() == field; }))
+        << "the keyboard went back to the field";
+
+    // Escape in the notice closes it as its close box does.
+    NewFeaturesDialog::showDialog(&owner, kAnchor, {notice("Only one", "Just this")});
+    dialog = NewFeaturesDialog::current();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        owner.activateWindow();
+        return keyboardIn(&owner);
+    }));
+    QTest::keyClick(field, Qt::Key_F6);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return keyboardIn(dialog); }));
+    EXPECT_EQ(testsupport::controlSelector(QApplication::focusWidget()), "vorq::PushButton#closeBtn")
+        << "a notice without paging or link has its close box alone";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return closed(dialog); }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return keyboardIn(&owner) && QApplication::focusWidget() == field; }));
+    EXPECT_EQ(field->text(), QStringLiteral("hello"));
+}
+
 // The stand-in's notice comes once, with the pull after the login, and a close of any note
 // (the other cases' own) marks it read: a case in a process of its own.
 class NewFeaturesPullTest : public NewFeaturesTest
@@ -411,6 +511,8 @@ TEST_P(NewFeaturesGoldenTest, TheWindowWithAPictureLooksAsItsGolden)
     NewFeaturesDialog::tickMs = 3600 * 1000;
     const QString path = picture("golden.png", QSize(320, 160));
     const QString name = QStringLiteral("new_features_%1").arg(dpi);
+    // The sweep presses "Details": its link is caught, not opened.
+    UrlCatcher browser({QStringLiteral("https"), QStringLiteral("http")});
     const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [&] {
         NewFeaturesDialog* dialog = open(
             {notice("Sorted inbox", "Conversations now open by urgency, oldest first", "https://standin/nf/1", path),

@@ -15,15 +15,18 @@
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vorq {
 
@@ -49,7 +52,8 @@ PushButton* pagingButton(const QString& objectName, int width, QWidget* parent)
     button->setObjectName(objectName);
     button->setFixedSize(DpiTool::scaleDefault(width), DpiTool::scaleDefault(28));
     button->setFont(UiUtils::getDefaultFont(12, 50));
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab once the agent takes the keyboard to the notice, never by a click.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -75,6 +79,7 @@ NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
     , m_weakFlag(std::make_shared<WeakFlag>())
     , m_timer(new QTimer(this))
     , m_anchor(anchor)
+    , m_keyboard(std::make_unique<inner::KeyboardHandOver>(this))
 {
     setFixedWidth(DpiTool::scaleDefault(kWidth));
     setFocusPolicy(Qt::NoFocus);
@@ -112,11 +117,11 @@ NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
     m_countdownLabel->setFixedSize(DpiTool::scaleDefault(QSize(20, 16)));
     m_countdownLabel->hide();
     titleRow->addWidget(m_countdownLabel);
-    auto* closeButton = new PushButton(panel);
-    closeButton->setObjectName(QStringLiteral("closeBtn"));
-    closeButton->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
-    closeButton->setFocusPolicy(Qt::NoFocus);
-    titleRow->addWidget(closeButton);
+    m_closeButton = new PushButton(panel);
+    m_closeButton->setObjectName(QStringLiteral("closeBtn"));
+    m_closeButton->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
+    m_closeButton->setFocusPolicy(Qt::TabFocus);
+    titleRow->addWidget(m_closeButton);
     content->addLayout(titleRow);
 
     m_descLabel = textLabel(QStringLiteral("descLbl"), panel);
@@ -145,11 +150,17 @@ NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
     content->addLayout(bottomRow);
     retranslate();
 
-    connect(closeButton, &PushButton::clicked, this, &NewFeaturesDialog::slotCancel);
+    connect(m_closeButton, &PushButton::clicked, this, &NewFeaturesDialog::slotCancel);
     connect(m_prevButton, &PushButton::clicked, this, &NewFeaturesDialog::slotPrev);
     connect(m_nextButton, &PushButton::clicked, this, &NewFeaturesDialog::slotNext);
     connect(m_detailButton, &PushButton::clicked, this, &NewFeaturesDialog::slotDetail);
     connect(m_timer, &QTimer::timeout, this, &NewFeaturesDialog::slotTimeout);
+    // F6 in the window beside it takes the keyboard to the notice, as to a bar that came up
+    // without it; a key a page of the window keeps (its own F6) stays the page's.
+    if (parent) {
+        m_owner = parent->window();
+        m_owner->installEventFilter(this);
+    }
 }
 
 NewFeaturesDialog::~NewFeaturesDialog()
@@ -351,7 +362,8 @@ void NewFeaturesDialog::restartCountdown()
 
 void NewFeaturesDialog::slotTimeout()
 {
-    if (frameGeometry().contains(QCursor::pos())) {
+    // Held while the agent reads it: the cursor over it or the keyboard the agent brought.
+    if (frameGeometry().contains(QCursor::pos()) || (m_keyboardBrought && isActiveWindow())) {
         m_idleTicks = 0;
         m_countdownLabel->hide();
     } else {
@@ -374,6 +386,58 @@ void NewFeaturesDialog::retranslate()
     UiUtils::sizeTextButton(m_prevButton, 55, 28);
     UiUtils::sizeTextButton(m_nextButton, 55, 28);
     UiUtils::sizeTextButton(m_detailButton, 60, 28);
+    m_closeButton->setAccessibleName(tr("Close"));
+}
+
+void NewFeaturesDialog::takeKeyboard()
+{
+    // Where the agent was, for the keyboard to go back to as the notice closes.
+    m_keyboard->shown(false);
+    m_keyboardBrought = true;
+    raise();
+    activateWindow();
+    // Already active (a platform that activates what it shows): the keyboard to its first
+    // control all the same.
+    if (isActiveWindow())
+        activated();
+}
+
+void NewFeaturesDialog::activated()
+{
+    m_keyboard->activated();
+    if (!m_keyboardBrought)
+        return;
+    // A notice without paging or link: its close box is the one control.
+    if (!focusWidget() || focusWidget() == this)
+        m_closeButton->setFocus(Qt::TabFocusReason);
+    slotTimeout();
+}
+
+bool NewFeaturesDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_owner && event->type() == QEvent::KeyPress && isVisible()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F6 && key->modifiers() == Qt::NoModifier) {
+            takeKeyboard();
+            return true;
+        }
+    }
+    return BaseWidget::eventFilter(watched, event);
+}
+
+void NewFeaturesDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the notice as its close box does; F6 goes back to the window beside it
+    // and leaves the notice up.
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        slotCancel();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F6 && m_owner) {
+        m_owner->activateWindow();
+        return;
+    }
+    BaseWidget::keyPressEvent(event);
 }
 
 bool NewFeaturesDialog::event(QEvent* event)
@@ -385,6 +449,15 @@ bool NewFeaturesDialog::event(QEvent* event)
         restartCountdown();
     else if (event->type() == QEvent::Enter)
         slotTimeout();
+    else if (event->type() == QEvent::Show)
+        m_keyboard->shown(false);
+    else if (event->type() == QEvent::Hide)
+        m_keyboard->hidden();
+    else if (event->type() == QEvent::WindowActivate)
+        activated();
+    else if (event->type() == QEvent::WindowDeactivate && std::exchange(m_keyboardBrought, false)
+               && !frameGeometry().contains(QCursor::pos()))
+        restartCountdown();
     return BaseWidget::event(event);
 }
 

@@ -6,10 +6,12 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QVector>
 
 #include <memory>
 
+class QKeyEvent;
 class QTimer;
 class WeakFlag;
 
@@ -18,11 +20,16 @@ namespace vorq {
 class ElidedLabelEx;
 class Label;
 class PushButton;
+namespace inner {
+class KeyboardHandOver;
+}
 
 // The new-feature notices beside the left bar, one at a time with paging, a "Detail" link
 // and a close button. It closes itself after ten ticks with the cursor outside it; closing
 // through its own buttons or the countdown marks every notice read. Pictures are decoded
-// off the main thread and shown once ready. One window at a time.
+// off the main thread and shown once ready. One window at a time. It takes no keyboard as it
+// shows; F6 in the window beside it takes the keyboard there (to "Next", then Tab round its
+// buttons), F6 again goes back, Escape closes it; the countdown holds while it has the keyboard.
 class VORQ_UI_EXPORT NewFeaturesDialog : public BaseWidget
 {
     Q_OBJECT
@@ -48,11 +55,15 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     NewFeaturesDialog(QWidget* parent, const QPoint& anchor);
 
     void retranslate();
+    void takeKeyboard();
+    void activated();
     void showCurrent();
     void decodePicture(const QString& path);
     void showPicture(int request, const QPixmap& picture);
@@ -73,12 +84,18 @@ private:
     PushButton* m_prevButton = nullptr;
     PushButton* m_nextButton = nullptr;
     PushButton* m_detailButton = nullptr;
+    PushButton* m_closeButton = nullptr;
     QTimer* m_timer = nullptr;
     int m_idleTicks = 0;
     QVector<QNewFeatureInfo> m_features;
     int m_index = 0;
     QString m_detailUrl;
     QPoint m_anchor;
+    std::unique_ptr<inner::KeyboardHandOver> m_keyboard;
+    // The window whose F6 brings the keyboard here.
+    QPointer<QWidget> m_owner;
+    // Whether the agent took the keyboard here (F6): the countdown holds while it stays.
+    bool m_keyboardBrought = false;
     // Counts picture requests: a picture decoded for a notice no longer shown is dropped.
     int m_pictureRequest = 0;
 

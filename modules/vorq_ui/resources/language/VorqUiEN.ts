@@ -3052,6 +3052,10 @@
         <source>Detail</source>
         <translation>Details</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>vorq::NoReplyBadge</name>

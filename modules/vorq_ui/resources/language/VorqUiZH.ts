@@ -3051,6 +3051,10 @@
         <source>Detail</source>
         <translation>详情</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 <context>
     <name>vorq::NoReplyBadge</name>
