@@ -646,14 +646,14 @@ public:
         g_heard.clear();
         for (QObject* source : sources)
             g_heardFrom.insert(source);
+        // Set once and never taken away: Qt reads the hook twice as a signal goes out, so one
+        // cleared in between crashes a signal of another thread (the stand-in's sockets);
+        // the hook hears the main thread's listed sources only.
         static QSignalSpyCallbackSet hooks{heardSignal, nullptr, nullptr, nullptr};
-        qt_register_signal_spy_callbacks(&hooks);
+        static const bool registered = (qt_register_signal_spy_callbacks(&hooks), true);
+        Q_UNUSED(registered)
     }
-    ~Listening()
-    {
-        qt_register_signal_spy_callbacks(nullptr);
-        g_heardFrom.clear();
-    }
+    ~Listening() { g_heardFrom.clear(); }
 };
 
 enum class Press
