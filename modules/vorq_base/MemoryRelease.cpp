@@ -10,7 +10,7 @@
 
 namespace {
 
-const int kDelayMs = 5000;
+const int kDelayMs = 30000;
 
 std::atomic<bool> g_armed{false};
 std::atomic<int> g_delayMs{kDelayMs};
