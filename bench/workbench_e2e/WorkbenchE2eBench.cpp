@@ -164,10 +164,11 @@ void BM_WorkbenchLoginToMainWindow(benchmark::State& state)
 }
 BENCHMARK(BM_WorkbenchLoginToMainWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The program idle for a minute after the login, the day's three customers waiting: the
-// CPU of the workbench and of its web engine processes (utime + stime of /proc/<pid>/stat,
-// as a share of one core), the log it writes at its default level, and the proportional set
-// size of each (/proc/<pid>/smaps_rollup) after the login and after the minute.
+// The program idle for a minute after the login, the day's three customers waiting, on the
+// program's own timings (its heartbeat every 30 s): the CPU of the workbench and of its web
+// engine processes (utime + stime of /proc/<pid>/stat, as a share of one core), the log it
+// writes at its default level, and the proportional set size of each
+// (/proc/<pid>/smaps_rollup) after the login and after the minute.
 // Goals: under 1% of a core, under 5 KB of log a minute, under 350 MB PSS together.
 struct Usage
 {
@@ -197,8 +198,9 @@ void BM_WorkbenchIdleMinute(benchmark::State& state)
             state.SkipWithError("the stand-in did not start");
             break;
         }
-        // At the program's own log level.
-        e2e::WorkbenchRun run(standIn, QString(), std::string());
+        // At the program's own log level and timings: the tests' heartbeat of 300 ms would
+        // wake four threads a hundred times more often than the program's of 30 s.
+        e2e::WorkbenchRun run(standIn, QString(), std::string(), true);
         if (!e2e::typedBenchLogin(run, kTimeoutMs)) {
             state.SkipWithError("the login window took no login");
             break;

@@ -1,5 +1,7 @@
 #include "MainQueue.h"
 
+#include "MemoryRelease.h"
+
 #include "inner/MainQueuePrivate.h"
 #include "linux/TimerQueue.h"
 
@@ -24,8 +26,12 @@ bool MainQueue::isMainThread()
 
 void MainQueue::asyncDispatch(std::function<void()> job)
 {
-    if (m_private)
-        m_private->asyncDispatch(std::move(job));
+    if (!m_private)
+        return;
+    // What the core hands to the user interface comes this way: a sign of work, after
+    // which the heap's freed pages go back.
+    MemoryRelease::afterWork();
+    m_private->asyncDispatch(std::move(job));
 }
 
 void MainQueue::asyncDispatch(int code, const std::string& message,

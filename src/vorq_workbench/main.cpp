@@ -45,6 +45,12 @@ int main(int argc, char** argv)
     // of growing the environment under a reader.
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray());
+    // The engine draws its pages without the GPU (the program never turns it on) and nothing
+    // else draws through OpenGL: without Qt's OpenGL on X the engine's start makes no share
+    // context, which loaded the software GL driver, its compiler and a dozen threads of it
+    // (some 20 MB) for nothing. A value given stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     // The web engine builds its pages' accessibility tree only with this set, and then only
     // while a reader is active: without it a screen reader finds every page empty.
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))

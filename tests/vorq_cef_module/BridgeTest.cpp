@@ -41,6 +41,18 @@ QString calls(const char* host)
     return pageUrl(host, QStringLiteral("/web/calls.html"));
 }
 
+// Counts the timer events of the objects it watches.
+class TimerTicks : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Timer;
+        return false;
+    }
+    int count = 0;
+};
+
 } // namespace
 
 TEST(BridgeTest, EveryPageFunctionArrivesWithTheKindsOfItsArguments)
@@ -74,6 +86,32 @@ TEST(BridgeTest, EveryPageFunctionArrivesWithTheKindsOfItsArguments)
     EXPECT_EQ(numbers.at(3).toString(), QStringLiteral("{\"0\":1.0}"));
     EXPECT_EQ(record->at(3).args, QVariantList{QStringLiteral("{\"reqId\":\"h1\"}")});
     EXPECT_EQ(record->at(7).args.value(2).toString(), QStringLiteral("{\"n\":5.0,\"text\":\"x\",\"yes\":true}"));
+}
+
+// Qt's channel looks for changed properties to send while its client is idle, and the
+// bridge has none: an idle page's channel ticks once and no more, and a new document in
+// the same page still reaches the bridge and leaves the channel quiet.
+TEST(BridgeTest, AnIdlePagesChannelStopsTickingAndANewDocumentStillCalls)
+{
+    auto record = recordCalls();
+    ViewUnderTest page(PanelPage);
+    TimerTicks ticks;
+    QObject::connect(page.view.get(), &ICefWebView::SigAfterCreated, &ticks, [&] {
+        for (QObject* child : page.view->findChildren<QObject*>()) {
+            if (child->inherits("QMetaObjectPublisher"))
+                child->installEventFilter(&ticks);
+        }
+    });
+    ASSERT_TRUE(page.load(QUrl(calls(subHost))));
+    ASSERT_TRUE(pumpUntil([&] { return record->size() >= 8; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return ticks.count > 0; }, 10000)) << "the channel's client never went idle";
+    const int first = ticks.count;
+    pumpFor(500);
+    EXPECT_EQ(ticks.count, first);
+    ASSERT_TRUE(page.load(QUrl(calls(subHost))));
+    ASSERT_TRUE(pumpUntil([&] { return record->size() >= 16; }, 20000));
+    pumpFor(500);
+    EXPECT_EQ(ticks.count, first);
 }
 
 TEST(BridgeTest, OnlyPagesOfTheHomeDomainInBothFramesAreHeard)

@@ -52,6 +52,19 @@ class MainWindowPromptsTest : public WorkbenchTest
 {
 };
 
+// Counts the ticks of the program's single-shot timers (QTimer::singleShot) on the main
+// thread.
+class SingleShotTicks : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == QEvent::Timer && watched->inherits("QSingleShotTimer");
+        return false;
+    }
+    int count = 0;
+};
+
 TEST_F(MainWindowPromptsTest, TheCacheOverloadPromptCleansUpOrPutsOff)
 {
     MainWindow window(false);
@@ -153,8 +166,14 @@ TEST_F(MainWindowPromptsTest, ComingToTheForegroundOpensTheNewFeatureNotes)
     window.foregroundMainWindow();
     QPointer<WaiterTrainingExam> exam = shownExam(window);
     ASSERT_FALSE(exam.isNull());
+    // The exam's own start settles first.
+    testsupport::pumpFor(500);
+    SingleShotTicks ticks;
+    qApp->installEventFilter(&ticks);
     testsupport::pumpFor(1500);
+    qApp->removeEventFilter(&ticks);
     EXPECT_EQ(NewFeaturesDialog::current(), nullptr) << "the notes came up over the exam";
+    EXPECT_EQ(ticks.count, 0) << "the notes looked for the exam's end again and again";
     auto* later = exam->findChild<QPushButton*>(QStringLiteral("cancleBtn"));
     ASSERT_NE(later, nullptr);
     QTest::mouseClick(later, Qt::LeftButton);

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -196,6 +198,19 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // not composed with the whole window through OpenGL at every repaint.
     const QJsonObject process = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("process")}});
     EXPECT_EQ("software", process.value(QStringLiteral("sceneGraph")).toString().toStdString());
+    // Nor does it start an OpenGL driver, which nothing of it draws with: the engine's start
+    // alone made a share context, and with it the software driver's dozen threads.
+    QStringList glThreads;
+    for (long long pid : run->leftovers()) {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : QString();
+            if (name.startsWith(QLatin1String("llvmpipe")))
+                glThreads.append(name);
+        }
+    }
+    EXPECT_TRUE(glThreads.isEmpty()) << glThreads.join(QLatin1Char(' ')).toStdString();
     // The window opened without waiting for the merchant, whose id a first login learns
     // only once the window started the session: the assistant's status (asked by the login
     // and by the left bar) goes with the stand-in's merchant

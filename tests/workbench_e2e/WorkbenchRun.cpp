@@ -323,10 +323,12 @@ devserver::Options standInOptions(const QString& dayRecord)
     return options;
 }
 
-WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& installed, const std::string& logLevel)
+WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& installed, const std::string& logLevel,
+                           bool programTimings)
     : m_standIn(standIn)
     , m_installed(installed)
     , m_logLevel(logLevel)
+    , m_programTimings(programTimings)
     , m_dayTime(TimeCorrector::currentTimestamp())
 {
     const QString root = m_dir.path();
@@ -362,7 +364,9 @@ void WorkbenchRun::prepare()
     const std::string app = (m_installed.isEmpty() ? root + QStringLiteral("/app") : m_installed).toStdString();
     CoreConfig config;
     std::string version = "1.0.0";
-    if (!agent::writeTesterFile(app, ports, m_logLevel, agent::CoreTimings(), agent::ChatSettings(), true) ||
+    if (!agent::writeTesterFile(app, ports, m_logLevel,
+                                m_programTimings ? agent::CoreTimings::programs() : agent::CoreTimings(),
+                                agent::ChatSettings(), true) ||
         !TesterConfig::apply(app, config, version)) {
         m_error = "no override file";
         return;

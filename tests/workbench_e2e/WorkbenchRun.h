@@ -126,8 +126,10 @@ class WorkbenchRun
 {
 public:
     // The log is written at logLevel; an empty one leaves the program's own level (WARN).
+    // The core runs on the tests' short timings (a heartbeat every 300 ms) unless
+    // programTimings, which keeps the program's own, as an installed program runs.
     explicit WorkbenchRun(devserver::DevServer& standIn, const QString& installed = QString(),
-                          const std::string& logLevel = "info");
+                          const std::string& logLevel = "info", bool programTimings = false);
     ~WorkbenchRun();
     // What failed while preparing; empty when ready.
     const std::string& error() const { return m_error; }
@@ -167,6 +169,7 @@ private:
     QTemporaryDir m_dir;
     QString m_installed;
     std::string m_logLevel;
+    bool m_programTimings = false;
     unsigned long long m_dayTime = 0;
     QString m_temporary;
     QString m_program;

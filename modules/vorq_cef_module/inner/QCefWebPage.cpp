@@ -51,6 +51,36 @@ QWebEngineScript documentScript(const QString& name, const QString& source, bool
     return script;
 }
 
+// Qt's channel looks every 50 ms for changed properties to send once its client is idle,
+// for as long as the page lives, and wakes an idle workbench 20 times a second for each
+// page. The bridge has no property that changes: at the poll's first tick the channel's
+// updates are blocked, which stops it, and unblocked again at once, so that a new
+// document's client is answered as before; that client, idle already in the channel's
+// eyes, leaves the poll off.
+class ChannelPollStop : public QObject
+{
+public:
+    explicit ChannelPollStop(QWebChannel* channel) : QObject(channel), m_channel(channel)
+    {
+        for (QObject* child : channel->children()) {
+            if (child->inherits("QMetaObjectPublisher"))
+                child->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            m_channel->setBlockUpdates(true);
+            m_channel->setBlockUpdates(false);
+        }
+        return false;
+    }
+
+private:
+    QWebChannel* m_channel;
+};
+
 } // namespace
 
 BridgeEndpoint::BridgeEndpoint(const QString& token, Receiver receiver, QObject* parent)
@@ -89,6 +119,7 @@ QCefWebPage::QCefWebPage(QWebEngineProfile* profile, QCefWebListener* listener, 
                                     emit SigPageCall(name, args, frameId, origin);
                                 },
                                 this));
+    new ChannelPollStop(channel);
     setWebChannel(channel);
     setUrlRequestInterceptor(m_handler->GetRequestInterceptor());
     connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {

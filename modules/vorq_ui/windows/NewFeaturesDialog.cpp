@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace vorq {
@@ -71,7 +72,42 @@ int NewFeaturesDialog::tickMs = 1000;
 NewFeaturesDialog* NewFeaturesDialog::m_openDialog = nullptr;
 
 namespace {
-const int kModalRetryMs = 500;
+
+// Runs its work once, after the modal window it watches has hidden or gone; it lives on the
+// window that asked and goes with it. Waiting on the window's own end, not on a poll of the
+// modal state, leaves an idle workbench unwoken for as long as the question stays open.
+class AfterModal : public QObject
+{
+public:
+    AfterModal(QWidget* modal, QWidget* owner, std::function<void()> work)
+        : QObject(owner)
+        , m_work(std::move(work))
+    {
+        modal->installEventFilter(this);
+        connect(modal, &QObject::destroyed, this, &AfterModal::finish);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            finish();
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        if (!m_work)
+            return;
+        // After the hide is done: the modal state Qt keeps has moved on by then.
+        QTimer::singleShot(0, parent(), std::move(m_work));
+        m_work = nullptr;
+        deleteLater();
+    }
+
+    std::function<void()> m_work;
+};
+
 } // namespace
 
 NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
@@ -176,9 +212,9 @@ void NewFeaturesDialog::showDialog(QWidget* parent, const QPoint& anchor, const 
 {
     // Notes wait while the agent answers a question: a window coming up over a modal one
     // takes the window system's focus from it.
-    if (QApplication::activeModalWidget() && parent) {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && parent) {
         QPointer<QWidget> owner(parent);
-        QTimer::singleShot(kModalRetryMs, parent, [owner, anchor, features] {
+        new AfterModal(modal, parent, [owner, anchor, features] {
             if (owner)
                 showDialog(owner, anchor, features);
         });

@@ -1,0 +1,74 @@
+#include "MemoryRelease.h"
+
+#include "SerialQueue.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const int kDelayMs = 30000;
+
+std::atomic<bool> g_armed{false};
+std::atomic<int> g_delayMs{kDelayMs};
+
+std::mutex& releaseMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void()>& releaseHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Its worker thread ends after a minute without work, as every queue's does.
+const std::shared_ptr<SerialQueue>& releaseQueue()
+{
+    static const auto queue = std::make_shared<SerialQueue>("memory release");
+    return queue;
+}
+
+void release()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(releaseMutex());
+        hook = releaseHook();
+    }
+    if (hook)
+        hook();
+    else
+        malloc_trim(0);
+}
+
+} // namespace
+
+void MemoryRelease::afterWork()
+{
+    if (g_armed.load(std::memory_order_relaxed) || g_armed.exchange(true))
+        return;
+    const u64 timer = releaseQueue()->startTimer(u64(g_delayMs.load()), [](u64) {
+        // Work from here on arms the next release.
+        g_armed = false;
+        release();
+    });
+    if (timer == 0)
+        g_armed = false;
+}
+
+void MemoryRelease::setDelay(int milliseconds)
+{
+    g_delayMs = milliseconds > 0 ? milliseconds : kDelayMs;
+}
+
+void MemoryRelease::setRelease(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(releaseMutex());
+    releaseHook() = std::move(hook);
+}

@@ -1,0 +1,51 @@
+#include "common/TestSupport.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/MemoryRelease.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using testsupport::pumpFor;
+using testsupport::pumpUntil;
+
+// A burst of work arms one release, run after the delay off the main thread; without work
+// none follows; a job handed to the main thread counts as work.
+TEST(MemoryRelease, ABurstOfWorkGivesOneReleaseAfterItAndNoneWithoutWork)
+{
+    ASSERT_TRUE(MainQueue::startQueue());
+    struct Seen
+    {
+        std::atomic<int> releases{0};
+        std::atomic<bool> onMain{false};
+    };
+    auto seen = std::make_shared<Seen>();
+    MemoryRelease::setDelay(100);
+    MemoryRelease::setRelease([seen] {
+        ++seen->releases;
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            seen->onMain = true;
+    });
+    // A release armed earlier in the process runs out first.
+    pumpFor(300);
+    seen->releases = 0;
+
+    for (int i = 0; i < 1000; ++i)
+        MemoryRelease::afterWork();
+    ASSERT_TRUE(pumpUntil([&] { return seen->releases > 0; }, 10000));
+    pumpFor(400);
+    EXPECT_EQ(seen->releases, 1);
+    EXPECT_FALSE(seen->onMain);
+
+    std::thread([] { MainQueue::asyncDispatch([] {}); }).join();
+    EXPECT_TRUE(pumpUntil([&] { return seen->releases == 2; }, 10000));
+    pumpFor(400);
+    EXPECT_EQ(seen->releases, 2);
+
+    MemoryRelease::setRelease(nullptr);
+    MemoryRelease::setDelay(0);
+}
