@@ -348,7 +348,7 @@ TEST_F(ReceptionSessionTitleTest, TheAvatarAndTheEncouragementButtonOpenThePerso
         // The words the agent reads for the stand-in's count: a zero is told in a sentence.
         const quint16 encouraged = quint16(me.encourage);
         if (encouraged == 0)
-            EXPECT_EQ(count->text(), QStringLiteral("No customer has encouraged you yet"));
+            EXPECT_EQ(count->text().toStdString(), "No customer has encouraged you yet");
         else
             EXPECT_TRUE(count->text().contains(QString::number(encouraged))) << count->text().toStdString();
         delete dialogs[0];
