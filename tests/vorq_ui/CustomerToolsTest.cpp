@@ -663,7 +663,10 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
         popup->setCustomerInfo("denied-buyer", QString::fromStdString(venderId), "sid-b", 0);
         popup->checkAddBlackFunction();
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs));
-        EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&owner).front()).contains("reported recently"));
+        // The program says what failed, and the server's tip why, below it.
+        EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&owner).front())
+                        .contains("Adding to the blacklist failed. Try again later\nServer: reported recently"))
+            << uitest::labelTexts(uitest::shownTips(&owner).front()).join('|').toStdString();
         EXPECT_NE(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("recordBtn")), nullptr);
         qDeleteAll(uitest::shownTips(&owner));
     }

@@ -540,7 +540,8 @@ TEST_F(ReceptionChatPanelRequestsTest, APluginSendsNothingIntoAHandedOverChat)
 }
 
 // The transfer question runs its own loop while pushes and hot keys still switch the chat:
-// a yes given after the switch hands over neither customer, and the agent is told.
+// a yes given after the switch hands over neither customer, and the agent is told. Each case
+// asks about a customer of its own: one handed over is not asked about again.
 TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustomerItWasAskedFor)
 {
     ReceptionChatPanelWidget* panel = openCustomer("hotra");
@@ -551,15 +552,16 @@ TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustome
     struct Case
     {
         const char* name;
+        const char* asked;
         bool switched;
         int transfers;
     };
-    const Case cases[] = {{"the chat stays", false, 1}, {"another customer meanwhile", true, 0}};
+    const Case cases[] = {{"the chat stays", "hotra", false, 1}, {"another customer meanwhile", "hotrc", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.switched) {
+        if (panel->currentSession().pin != QLatin1String(c.asked)) {
             advance(1000);
-            switchChat(panel, "hotra");
+            switchChat(panel, c.asked);
         }
         const std::size_t before = packetsOf("chat_transfer_group").size();
         auto answered = std::make_shared<bool>(false);
@@ -586,7 +588,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustome
         const std::vector<Json::Value> transfers = packetsOf("chat_transfer_group");
         ASSERT_EQ(transfers.size(), before + c.transfers);
         if (c.transfers) {
-            EXPECT_NE(transfers.back().toStyledString().find("hotra"), std::string::npos);
+            EXPECT_NE(transfers.back().toStyledString().find(c.asked), std::string::npos);
             EXPECT_EQ(transfers.back().toStyledString().find("hotrb"), std::string::npos);
         }
     }

@@ -345,7 +345,12 @@ TEST_F(ReceptionSessionTitleTest, TheAvatarAndTheEncouragementButtonOpenThePerso
         ASSERT_EQ(dialogs.size(), 1) << control->metaObject()->className();
         auto* count = dialogs[0]->findChild<QLabel*>(QStringLiteral("CountLabel"));
         ASSERT_NE(count, nullptr);
-        EXPECT_TRUE(count->text().contains(QString::number(quint16(me.encourage)))) << count->text().toStdString();
+        // The words the agent reads for the stand-in's count: a zero is told in a sentence.
+        const quint16 encouraged = quint16(me.encourage);
+        if (encouraged == 0)
+            EXPECT_EQ(count->text().toStdString(), "No customer has encouraged you yet");
+        else
+            EXPECT_TRUE(count->text().contains(QString::number(encouraged))) << count->text().toStdString();
         delete dialogs[0];
     }
 }
