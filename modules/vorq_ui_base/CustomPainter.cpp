@@ -9,6 +9,9 @@
 #include "vorq_base/Logger.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -262,6 +265,57 @@ void CustomPainter::drawText(const QString& text, QRect& rect, const QColor& tex
     m_painter->setPen(textColour);
     m_painter->drawText(rect, Qt::AlignCenter, text);
     m_painter->restore();
+}
+
+void CustomPainter::drawText(const QString& text, QRect& rect, const QColor& textColour, int fontSize, bool bold,
+                             const QColor& background, int radius, const QColor& ground)
+{
+    QPaintEngine* engine = m_painter ? m_painter->paintEngine() : nullptr;
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || ground.alpha() != 255 ||
+        m_painter->deviceTransform().type() > QTransform::TxTranslate || m_painter->opacity() != 1.0 ||
+        m_painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+        drawText(text, rect, textColour, fontSize, bold, background, radius);
+        return;
+    }
+    // Drawn once on the ground in the device's own format, so that the copy is the very
+    // pixels the pill would have made there: its smoothed edge reaches a pixel around it.
+    const QImage::Format format = static_cast<QImage*>(device)->format();
+    m_painter->save();
+    m_painter->setFont(UiUtils::getDefaultFont(fontSize, bold ? 75 : 50));
+    const QFont font = m_painter->font();
+    m_painter->restore();
+    const QPainter::RenderHints hints = m_painter->renderHints();
+    const QString key = QString::number(rect.width()) % QLatin1Char('x') % QString::number(rect.height()) %
+                        QLatin1Char('|') % QString::number(textColour.rgba()) % QLatin1Char('|') %
+                        QString::number(background.rgba()) % QLatin1Char('|') % QString::number(ground.rgba()) %
+                        QLatin1Char('|') % QString::number(radius) % QLatin1Char('|') % QString::number(int(format)) %
+                        QLatin1Char('|') % QString::number(int(hints)) % QLatin1Char('|') % font.key() %
+                        QLatin1Char('|') % text;
+    // A list's pills differ in their minutes and colours: a few hundred looks at most.
+    static QHash<QString, QImage> kept;
+    auto found = kept.constFind(key);
+    if (found == kept.constEnd()) {
+        if (kept.size() >= 512)
+            kept.clear();
+        QImage pill(rect.size() + QSize(2, 2), format);
+        pill.fill(ground);
+        {
+            // As the pill above draws, in the font as the painter resolved it for the device.
+            QPainter drawn(&pill);
+            drawn.setRenderHints(hints | QPainter::Antialiasing);
+            drawn.setBrush(background);
+            drawn.setPen(background);
+            const QRect at(QPoint(1, 1), rect.size());
+            CustomPainter(&drawn, QRect()).drawRectOrRounded(at, radius);
+            drawn.setFont(font);
+            drawn.setPen(textColour);
+            drawn.drawText(at, Qt::AlignCenter, text);
+        }
+        found = kept.insert(key, pill);
+    }
+    childRect(rect);
+    m_painter->drawImage(rect.topLeft() - QPoint(1, 1), found.value());
 }
 
 void CustomPainter::drawText(const QString& text, QString keyword, QRect& rect, const QColor& colour,

@@ -50,6 +50,11 @@ public:
                   const QColor& background, int radius);
     void drawText(const QString& text, QRect& rect, const QColor& textColour, int fontSize, bool bold,
                   const QColor& background, int radius);
+    // The same pill over a ground of one opaque colour (nothing else drawn within a pixel
+    // of it yet), kept as drawn: a list draws the same few pills at every scroll. Drawn as
+    // the pill above where the painter's device is no plain picture.
+    void drawText(const QString& text, QRect& rect, const QColor& textColour, int fontSize, bool bold,
+                  const QColor& background, int radius, const QColor& ground);
     // The first match of the keyword (case ignored) in its own colour.
     void drawText(const QString& text, QString keyword, QRect& rect, const QColor& colour,
                   const QColor& keywordColour, int fontSize, int weight, int flags);

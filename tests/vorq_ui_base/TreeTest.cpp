@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QHoverEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -844,6 +845,50 @@ TEST_F(TreeWidgetTest, AMovePaintsOnlyTheRowsBetweenItsPlaces)
         EXPECT_TRUE(rows.contains(box)) << c.name << ": painted " << box.y() << "-" << box.bottom();
         EXPECT_TRUE(painted.showsWhatAWholePaintDraws()) << c.name;
     }
+}
+
+// A click on a row takes the focus, and what the row opens gives it to another control:
+// nothing the list draws follows the focus, so neither change paints it; a current row
+// the focus sets (the keyboard coming to a list without one) is painted alone.
+TEST_F(TreeWidgetTest, TheFocusComingAndGoingPaintsNoRowItDoesNotChange)
+{
+    QWidget window;
+    window.resize(240, 260);
+    auto* box = new QLineEdit(&window);
+    box->setGeometry(0, 220, 240, 30);
+    auto tree = makeTree();
+    tree->setParent(&window);
+    tree->setGeometry(0, 0, 240, 200);
+    tree->replaceNodes(leaves(8), false);
+    tree->setCurrentNode(QStringList{"n2"});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus(Qt::OtherFocusReason);
+    paintRows(*tree);
+    QTest::qWait(30);
+    PaintedRows painted(tree->viewport());
+    PaintedRows frame(tree.get());
+
+    tree->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(30);
+    ASSERT_TRUE(tree->hasFocus());
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::qWait(30);
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_TRUE(painted.region.isEmpty()) << "painted " << painted.region.boundingRect().height() << " px";
+    EXPECT_TRUE(frame.region.isEmpty());
+    EXPECT_TRUE(painted.showsWhatAWholePaintDraws());
+
+    // By the keyboard, into the list without a current row: its first row becomes current.
+    tree->selectionModel()->clear();
+    tree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    QTest::qWait(30);
+    painted.region = QRegion();
+    tree->setFocus(Qt::TabFocusReason);
+    QTest::qWait(30);
+    ASSERT_EQ(tree->currentIndex(), tree->model()->index(0, 0));
+    const QRect first = tree->visualRect(tree->model()->index(0, 0));
+    EXPECT_TRUE(first.contains(painted.region.boundingRect())) << "painted " << painted.region.boundingRect().height() << " px";
 }
 
 // A search narrowing a long list to a slice of it: the rows before and after the slice go

@@ -2,9 +2,9 @@
 
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/tree/TreeText.h"
 
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QStringList>
 
 #include <algorithm>
@@ -105,7 +105,8 @@ int noReplyBadgeWidth(const NoReplyBadge& badge, int fontSize)
 {
     if (!badge.shown())
         return 0;
-    const int text = QFontMetrics(UiUtils::getDefaultFont(fontSize, 50)).horizontalAdvance(badge.text);
+    // Measured once per text: the rows draw the pill at every paint.
+    const int text = TreeText::width(badge.text, UiUtils::getDefaultFont(fontSize, 50));
     return std::max(DpiTool::scaleDefault(badge.width), text + DpiTool::scaleDefault(8));
 }
 

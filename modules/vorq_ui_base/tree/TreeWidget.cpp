@@ -653,6 +653,33 @@ void TreeWidget::mousePressEvent(QMouseEvent* event)
     QTreeView::mousePressEvent(event);
 }
 
+void TreeWidget::focusInEvent(QFocusEvent* event)
+{
+    withoutFocusPaint([&] { QTreeView::focusInEvent(event); });
+}
+
+void TreeWidget::focusOutEvent(QFocusEvent* event)
+{
+    withoutFocusPaint([&] { QTreeView::focusOutEvent(event); });
+}
+
+void TreeWidget::withoutFocusPaint(const std::function<void()>& handle)
+{
+    QWidget* rows = viewport();
+    const bool viewHeld = testAttribute(Qt::WA_UpdatesDisabled);
+    const bool rowsHeld = rows->testAttribute(Qt::WA_UpdatesDisabled);
+    const QPersistentModelIndex before = currentIndex();
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    rows->setAttribute(Qt::WA_UpdatesDisabled, true);
+    handle();
+    rows->setAttribute(Qt::WA_UpdatesDisabled, rowsHeld);
+    setAttribute(Qt::WA_UpdatesDisabled, viewHeld);
+    if (currentIndex() != before) {
+        update(before);
+        update(currentIndex());
+    }
+}
+
 void TreeWidget::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);

@@ -114,6 +114,11 @@ protected:
     // A right press opens the row's menu on its release; the highlighted row stays the one
     // the keys act on.
     void mousePressEvent(QMouseEvent* event) override;
+    // Nothing the rows or the frame draw follows the focus (the keyboard's mark is a
+    // widget of its own, FocusMark): Qt's view paints the whole list at each change, as a
+    // click on a row takes the focus and the chat it opens gives it to the input box.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     // The current row that goes takes the selection with it: Qt's view would select a
@@ -137,6 +142,9 @@ private:
     void startHoverTimer();
     void stopHoverTimer();
     void hoverRested();
+    // Runs the view's own handling of a focus change without its paint of everything; a
+    // current row it moved is painted.
+    void withoutFocusPaint(const std::function<void()>& handle);
     void noteMove(int first, int last, int destination);
     // A change of the rows other than a move waits for the layout: it paints them all.
     void noteOtherChange();

@@ -30,6 +30,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace vorq {
 
@@ -370,13 +371,17 @@ int SessionBaseCell::drawName(CustomPainter& painter, const TreeCellOption& opti
         }
         return limit - scaledLength(10);
     }
+    // Measured and cut once per name and font (TreeText keeps both), not at every paint.
     const QFont font = UiUtils::getDefaultFont(m.nameFont, 57);
-    const QFontMetrics fm(font);
     QString name = boundedText(m_info->name, 256);
-    int width = fm.horizontalAdvance(name) + scaledLength(10);
-    if (width >= scaledLength(100)) {
-        width = scaledLength(100) + scaledLength(4);
-        name = fm.elidedText(name, Qt::ElideRight, scaledLength(100));
+    const int room = scaledLength(100);
+    const int advance = TreeText::width(name, font);
+    int width = advance + scaledLength(10);
+    if (width >= room) {
+        width = room + scaledLength(4);
+        // A whole-pixel advance of the room itself may still be cut by its fractions.
+        name = advance > room ? TreeText::line(name, font, room).shown
+                              : QFontMetrics(font).elidedText(name, Qt::ElideRight, room);
     }
     QRect rect(x, top, width, height);
     drawRowText(painter, name, rect, kRowNameColour, m.nameFont, 57, kAlignLeftCentre);
@@ -621,7 +626,8 @@ bool SessionCell::drawPillAlone(CustomPainter& painter, const TreeCellOption& op
     painter.drawBackground(option.exposed, rowBackground(session, option));
     m_waitRect = QRect();
     m_waitText.clear();
-    drawNoReplyTime(painter, option, session);
+    // The exposed part is bare ground, and nothing beside it is drawn.
+    drawNoReplyTime(painter, option, session, std::numeric_limits<int>::min());
     return true;
 }
 
@@ -658,14 +664,14 @@ void SessionCell::drawRow(TreeNode* node, CustomPainter& painter, const TreeCell
     const bool waiting = m_listKind == 1 && session.noReplyTime != 0 && session.appID != kPlainTimeApp;
     if (m_listKind == 1 && maskBit(session.consultMask, 8)) {
         const QString tag = tr("transform platform");
-        const int tw = QFontMetrics(UiUtils::getDefaultFont(compact ? 12 : 14, 50)).horizontalAdvance(tag);
+        const int tw = TreeText::width(tag, UiUtils::getDefaultFont(compact ? 12 : 14, 50));
         QRect rect(x, scaledLength(m.line1Top), tw + scaledLength(4), scaledLength(m.line1Height));
         painter.drawText(tag, rect, QColor("#F08433"), compact ? 12 : 14, 50, kAlignLeftCentre);
         m_transformRect = rect;
         x += tw + scaledLength(4);
     }
     if (waiting)
-        drawNoReplyTime(painter, option, session);
+        drawNoReplyTime(painter, option, session, x);
     else
         drawTime(painter, option, session.lastTimestamp);
     if (waiting && maskBit(session.consultMask, 1) && m_repeatMark) {
@@ -692,7 +698,8 @@ void SessionCell::drawRow(TreeNode* node, CustomPainter& painter, const TreeCell
     drawLine2(painter, option, session);
 }
 
-void SessionCell::drawNoReplyTime(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session)
+void SessionCell::drawNoReplyTime(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session,
+                                  int clearFrom)
 {
     const u64 now = TimeCorrector::currentTimestamp();
     if (now < session.noReplyTime) {
@@ -718,7 +725,11 @@ void SessionCell::drawNoReplyTime(CustomPainter& painter, const TreeCellOption& 
     m_waitRect = rect;
     // Smooth whether the row's other parts were drawn before it or not.
     painter.painter()->setRenderHint(QPainter::Antialiasing);
-    painter.drawText(badge.text, rect, badge.textColour, 11, false, badge.fill, compact ? 7 : 8);
+    if (withEdge(rect).left() >= clearFrom)
+        painter.drawText(badge.text, rect, badge.textColour, 11, false, badge.fill, compact ? 7 : 8,
+                         rowBackground(session, option));
+    else
+        painter.drawText(badge.text, rect, badge.textColour, 11, false, badge.fill, compact ? 7 : 8);
 }
 
 QRect SessionCell::staleArea(const QRect& row)
@@ -775,7 +786,7 @@ void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& opti
             colour = QColor("#F33B50");
         }
         const int p = scaledLength(4);
-        const int tw = qMin(QFontMetrics(UiUtils::getDefaultFont(12, 50)).horizontalAdvance(text),
+        const int tw = qMin(TreeText::width(text, UiUtils::getDefaultFont(12, 50)),
                             scaledLength(120) - 2 * p);
         const int cw = tw + 2 * p;
         const int limit = width - scaledLength(12) - rightAreaWidth(session) - scaledLength(8);
@@ -798,7 +809,7 @@ void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& opti
         return;
     const QString text = tr("business");
     const int fontSize = compact ? 12 : 14;
-    const int tw = QFontMetrics(UiUtils::getDefaultFont(fontSize, 50)).horizontalAdvance(text);
+    const int tw = TreeText::width(text, UiUtils::getDefaultFont(fontSize, 50));
     const QRect chip = absolute(option, QRect(x, scaledLength(m.line1Top), tw + scaledLength(8), scaledLength(m.line1Height)));
     raw->save();
     raw->setRenderHint(QPainter::Antialiasing);
@@ -826,7 +837,7 @@ void SessionCell::drawLine2(CustomPainter& painter, const TreeCellOption& option
         if (tag.type != 1 || tag.name.isEmpty())
             continue;
         const QString text = boundedText(tag.name, 64);
-        const int tw = QFontMetrics(UiUtils::getDefaultFont(font, 50)).horizontalAdvance(text);
+        const int tw = TreeText::width(text, UiUtils::getDefaultFont(font, 50));
         if (x2 >= width)
             break;
         QRect rect(x2, top, tw + scaledLength(4), height);
@@ -847,14 +858,14 @@ void SessionCell::drawLine2(CustomPainter& painter, const TreeCellOption& option
     }
     const LastMessageSummary& last = summaryOf(session.lastMsg);
     if (!last.redPacket.isEmpty()) {
-        const int tw = QFontMetrics(UiUtils::getDefaultFont(12, 50)).horizontalAdvance(last.redPacket);
+        const int tw = TreeText::width(last.redPacket, UiUtils::getDefaultFont(12, 50));
         QRect rect(x2, top, tw, height);
         painter.drawElidedText(last.redPacket, rect, QColor("#FF3333"), font, kAlignLeftTop);
         x2 = rect.right() - option.rect.left() + 2;
     }
     if (m_listKind == 1 && maskBit(session.consultMask, 9)) {
         const QString tag = tr("[超期售后申请]");
-        const int tw = QFontMetrics(UiUtils::getDefaultFont(font, 50)).horizontalAdvance(tag);
+        const int tw = TreeText::width(tag, UiUtils::getDefaultFont(font, 50));
         QRect rect(x2, top, tw + scaledLength(4), height);
         painter.drawText(tag, rect, QColor("#F08433"), font, 50, kAlignLeftTop);
         x2 = rect.right() - option.rect.left() + 2;

@@ -199,7 +199,9 @@ private:
     // A paint that exposes only the wait pill's place (the one-second redraw) draws the
     // pill on the row's background and lays out nothing else; whether it did.
     bool drawPillAlone(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session);
-    void drawNoReplyTime(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session);
+    // Line 1 holds nothing drawn yet from clearFrom on (the row's x) but the row's ground.
+    void drawNoReplyTime(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session,
+                         int clearFrom);
     void drawBizTags(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session, int& x);
     void drawLine2(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session);
 
