@@ -65,6 +65,7 @@ UiWorkbench& startUiWorkbenchAs(const std::string& user, const std::function<std
     static bool withBeforeLogin = false;
     static UiWorkbench* const workbench = [&] {
         auto* made = new UiWorkbench;
+        made->user = user;
         made->error = start(*made, user, beforeLogin);
         withBeforeLogin = bool(beforeLogin);
         started = made;

@@ -31,6 +31,8 @@ struct UiWorkbench
     devserver::DevServer secure{secureOptions()};
     QTemporaryDir root;
     std::unique_ptr<agent::Agent> agent;
+    // The account it logged in as.
+    std::string user;
     std::string error;
 };
 

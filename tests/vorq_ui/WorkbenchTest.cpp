@@ -2,9 +2,11 @@
 
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
+#include "common/SharedAgent.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/risk/WaiterTrainingExam.h"
@@ -31,8 +33,14 @@ public:
 
 void WorkbenchTest::SetUp()
 {
-    const std::string& error = startWorkbench().error;
-    ASSERT_TRUE(error.empty()) << error;
+    testsupport::UiWorkbench& workbench = startWorkbench();
+    ASSERT_TRUE(workbench.error.empty()) << workbench.error;
+    // A case that chose the offline row logged the agent out: the next one starts logged in
+    // again, as every case of the process is told it does.
+    if (VORQCore::shareInstance()->getToken().empty() || !VORQCore::shareInstance()->networkService()->isAuthenticated()) {
+        const std::string failed = testsupport::loginSharedAgent(*workbench.agent, workbench.user);
+        ASSERT_TRUE(failed.empty()) << "logging in again after an earlier case: " << failed;
+    }
 }
 
 void EngineWorkbenchTest::SetUp()
@@ -58,6 +66,24 @@ devserver::DevServer& WorkbenchTest::standIn()
 void WorkbenchTest::examPassed()
 {
     ASSERT_TRUE(testsupport::scriptExamPassed(standIn()));
+}
+
+void WorkbenchTest::cancelEarlierTodos()
+{
+    devserver::HttpExchange list;
+    list.method = "GET";
+    Json::Value held;
+    ASSERT_TRUE(JSONUtils::parseJSON(standIn().answerAs("/waiter/todos", list).body, held));
+    for (const Json::Value& task : held["tasks"]) {
+        if (task["todoItemStatus"].asString() != "PENDING_PROCESS")
+            continue;
+        devserver::HttpExchange cancel;
+        cancel.method = "POST";
+        cancel.headers["content-type"] = "application/x-www-form-urlencoded";
+        cancel.form = {{"venderId", task["venderId"].asString()}, {"id", std::to_string(task["id"].asUInt64())},
+                       {"status", "cancel"}};
+        EXPECT_EQ(standIn().answerAs("/waiter/todos/status", cancel).status, 200) << task.toStyledString();
+    }
 }
 
 vorq::WaiterTrainingExam* WorkbenchTest::shownExam(QWidget& window)

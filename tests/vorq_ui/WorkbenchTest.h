@@ -34,6 +34,9 @@ protected:
     // The agent has passed the new-employee exam: the start-up pull, which comes some
     // seconds after the login, brings no exam over a long case that is not about it.
     static void examPassed();
+    // The to-do tasks earlier cases of the process left pending on the stand-in are cancelled,
+    // as the stand-in's to-do board cancels them: a case counting the pending ones counts its own.
+    static void cancelEarlierTodos();
     // The exam shown over the window, once it is (null when none came within 20 s).
     static vorq::WaiterTrainingExam* shownExam(QWidget& window);
 };
