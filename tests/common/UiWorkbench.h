@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/AnalyticsCollector.h"
 #include "devserver/DevServer.h"
 
 #include <QTemporaryDir>
@@ -29,6 +30,10 @@ struct UiWorkbench
     devserver::DevServer server;
     // The call service and the customer data, which the core reaches over HTTPS only.
     devserver::DevServer secure{secureOptions()};
+    // The usage events' policy service and collector, there before the agent logs in, with a
+    // policy that uploads every second: whichever case starts the workbench, a later one
+    // reads the events its own clicks sent.
+    std::shared_ptr<devserver::AnalyticsCollector> analytics;
     QTemporaryDir root;
     std::unique_ptr<agent::Agent> agent;
     // The account it logged in as.
