@@ -92,6 +92,11 @@ UiWorkbench& startUiWorkbenchAs(const std::string& user, const std::function<std
     return *workbench;
 }
 
+UiWorkbench* startedUiWorkbench()
+{
+    return started.load();
+}
+
 void stopUiWorkbench()
 {
     if (UiWorkbench* made = started.load()) {

@@ -52,6 +52,8 @@ UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& be
 // of the machine.
 UiWorkbench& startUiWorkbenchAs(const std::string& user,
                                 const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
+// The workbench when a case started it, else null (never starts it).
+UiWorkbench* startedUiWorkbench();
 // As the program ends, while the application object lives: the agent's core stops, then
 // the stand-in, so that no queue or thread of theirs still works while the application
 // object and the process's statics go; its temporary folder is removed. Nothing when

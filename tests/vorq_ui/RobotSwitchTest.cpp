@@ -459,7 +459,6 @@ protected:
 
     void SetUp() override
     {
-        static bool held = false;
         const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
                                        Json::Value entry(Json::objectValue);
                                        entry["settingCode"] = "manualAssistance";
@@ -488,8 +487,18 @@ protected:
     {
         standIn().release(kHold);
         RobotSwitchTest::TearDown();
+        // The login took the scripted settings answer: the cases after this one meet the
+        // agent logged in over the stand-in's own.
+        if (held) {
+            forgetScriptedAnswers();
+            loginAgain();
+        }
     }
+
+    static bool held;
 };
+
+bool RobotSwitchStaleCopyTest::held = false;
 
 TEST_F(RobotSwitchStaleCopyTest, AStoredNoModeWaitsForTheServersAnswerOfThisSession)
 {

@@ -29,6 +29,32 @@ public:
 
 ::testing::Environment* const workbenchEnvironment = ::testing::AddGlobalTestEnvironment(new WorkbenchEnvironment);
 
+bool forgetScripted(devserver::DevServer& server)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = R"({"forget": true})";
+    return server.answerAs("/waiter/gateway", exchange).status == 200;
+}
+
+// After each case the gateway's answers it scripted go, what the agent wrote stays: a
+// held or refused answer of one case is never the next one's, whichever order they run in.
+class ForgetScriptedAnswers : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        testsupport::UiWorkbench* workbench = testsupport::startedUiWorkbench();
+        if (workbench && workbench->error.empty() && !forgetScripted(workbench->server))
+            ADD_FAILURE() << "the gateway's scripted answers stayed";
+    }
+};
+
+const bool forgetting = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetScriptedAnswers);
+    return true;
+}();
+
 } // namespace
 
 void WorkbenchTest::SetUp()
@@ -37,10 +63,8 @@ void WorkbenchTest::SetUp()
     ASSERT_TRUE(workbench.error.empty()) << workbench.error;
     // A case that chose the offline row logged the agent out: the next one starts logged in
     // again, as every case of the process is told it does.
-    if (VORQCore::shareInstance()->getToken().empty() || !VORQCore::shareInstance()->networkService()->isAuthenticated()) {
-        const std::string failed = testsupport::loginSharedAgent(*workbench.agent, workbench.user);
-        ASSERT_TRUE(failed.empty()) << "logging in again after an earlier case: " << failed;
-    }
+    if (VORQCore::shareInstance()->getToken().empty() || !VORQCore::shareInstance()->networkService()->isAuthenticated())
+        loginAgain();
 }
 
 void EngineWorkbenchTest::SetUp()
@@ -66,6 +90,18 @@ devserver::DevServer& WorkbenchTest::standIn()
 void WorkbenchTest::examPassed()
 {
     ASSERT_TRUE(testsupport::scriptExamPassed(standIn()));
+}
+
+void WorkbenchTest::forgetScriptedAnswers()
+{
+    EXPECT_TRUE(forgetScripted(standIn())) << "the gateway's scripted answers stayed";
+}
+
+void WorkbenchTest::loginAgain()
+{
+    testsupport::UiWorkbench& workbench = startWorkbench();
+    const std::string failed = testsupport::loginSharedAgent(*workbench.agent, workbench.user);
+    ASSERT_TRUE(failed.empty()) << "logging in again: " << failed;
 }
 
 void WorkbenchTest::cancelEarlierTodos()
