@@ -8,6 +8,7 @@
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/NetworkService.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/risk/WaiterTrainingExam.h"
 
@@ -102,6 +103,23 @@ void WorkbenchTest::loginAgain()
     testsupport::UiWorkbench& workbench = startWorkbench();
     const std::string failed = testsupport::loginSharedAgent(*workbench.agent, workbench.user);
     ASSERT_TRUE(failed.empty()) << "logging in again: " << failed;
+}
+
+void WorkbenchTest::endEarlierConsultations()
+{
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    auto listed = std::make_shared<std::vector<QSessionInfo>>();
+    auto told = std::make_shared<bool>(false);
+    const u64 token = sessions->addSessionListListener(1, [listed, told](std::vector<QSessionInfo> list, int, int) {
+        *listed = std::move(list);
+        *told = true;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([told] { return *told; }, 10000)) << "the consulting list was not told";
+    for (const QSessionInfo& info : std::vector<QSessionInfo>(*listed))
+        sessions->moveConsultToHistory(1, info, [](QSessionInfo) {});
+    EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->empty(); }, 10000))
+        << listed->size() << " consultations of earlier cases stayed";
+    sessions->removeSessionListListener(1, token);
 }
 
 void WorkbenchTest::cancelEarlierTodos()

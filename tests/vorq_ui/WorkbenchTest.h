@@ -38,6 +38,9 @@ protected:
     static void forgetScriptedAnswers();
     // The agent logged in again, its settings pulled anew from the stand-in.
     static void loginAgain();
+    // The consultations earlier cases of the process opened go to the history, as the agent
+    // ends them: a case counting the current ones counts its own. Before any page listens.
+    static void endEarlierConsultations();
     // The to-do tasks earlier cases of the process left pending on the stand-in are cancelled,
     // as the stand-in's to-do board cancels them: a case counting the pending ones counts its own.
     static void cancelEarlierTodos();
