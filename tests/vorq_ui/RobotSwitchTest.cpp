@@ -460,6 +460,9 @@ protected:
     void SetUp() override
     {
         const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       // Run late, after another case's login: the case skips.
+                                       if (!VORQCore::shareInstance()->getToken().empty())
+                                           return std::string();
                                        Json::Value entry(Json::objectValue);
                                        entry["settingCode"] = "manualAssistance";
                                        entry["settings"] = json(R"({"statusCode":1,"isShow":true,"newQvlStyle":true})");
