@@ -70,10 +70,17 @@ void WorkbenchTest::SetUp()
 
 void EngineWorkbenchTest::SetUp()
 {
-    const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                   return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                               }).error;
-    ASSERT_TRUE(error.empty()) << error;
+    const auto start = [](testsupport::UiWorkbench& made) {
+        return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
+    };
+    testsupport::UiWorkbench& workbench = startWorkbench(start);
+    ASSERT_TRUE(workbench.error.empty()) << workbench.error;
+    // The workbench runs a later case's `beforeLogin` only once: another case's may have
+    // taken that turn, and the engine starts here then.
+    if (!testsupport::browserEngineStarted()) {
+        const std::string failed = start(workbench);
+        ASSERT_TRUE(failed.empty()) << failed;
+    }
     WorkbenchTest::SetUp();
 }
 
