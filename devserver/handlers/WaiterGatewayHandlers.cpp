@@ -44,14 +44,15 @@ Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> me
 }
 
 // The waiter's gateway server, scripted by tests through POST /waiter/gateway:
-//   {"clear": true,
+//   {"clear": true, "forget": true,
 //    "answers": {"<function id or scene id>": {"status": n, "json": value} or {"status": n, "text": "..."}
 //                or {"drop": true} (closed unanswered) or {"hold": "<key>"} (half sent until released)},
 //               an id written "<id>@<member>=<value>" answering only the calls whose body has
 //               that member with that text or number (before an answer of the id alone),
 //    "badge": true or false}
 // With "badge" the agent wears the stand-in's assessment badge (see standInBadge), else none.
-// A scripted answer replaces the function's own until cleared. The agent's settings
+// A scripted answer replaces the function's own until cleared; "forget" drops the scripted
+// answers only, keeping what the agent wrote. The agent's settings
 // and switches are kept as they are written.
 class GatewayState
 {
@@ -65,6 +66,8 @@ public:
             m_switches.clear();
             m_badge = false;
         }
+        if (memberOf(script, "forget").asBool())
+            m_scripted.clear();
         if (memberOf(script, "badge").isBool())
             m_badge = script["badge"].asBool();
         const Json::Value& answers = memberOf(script, "answers");

@@ -51,6 +51,11 @@ std::string startBrowserEngine(UiWorkbench& made, const QString& homeDomain)
     return started ? std::string() : "the browser engine did not start";
 }
 
+bool browserEngineStarted()
+{
+    return engineStarted;
+}
+
 void stopBrowserEngine()
 {
     if (!engineStarted.exchange(false))

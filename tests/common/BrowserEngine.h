@@ -17,5 +17,7 @@ std::string startBrowserEngine(UiWorkbench& made, const QString& homeDomain);
 // As the program ends, while the application object lives: the browser library quits and
 // the engine's pages and profiles end. Nothing when the engine was never started.
 void stopBrowserEngine();
+// Whether a case of the process started the engine (and it was not stopped since).
+bool browserEngineStarted();
 
 } // namespace testsupport

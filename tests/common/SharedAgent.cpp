@@ -28,6 +28,11 @@ void setSharedAgentTimings(const agent::CoreTimings& timings)
     sharedTimings() = timings;
 }
 
+agent::CoreTimings sharedAgentTimings()
+{
+    return sharedTimings();
+}
+
 std::string startSharedAgent(const devserver::DevServer& server, const std::string& root, const std::string& logLevel,
                              std::unique_ptr<agent::Agent>& agent, const devserver::DevServer* secure)
 {

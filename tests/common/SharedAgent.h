@@ -21,6 +21,8 @@ std::string startSharedAgent(const devserver::DevServer& server, const std::stri
 // The timings the process's shared core starts with; called before the first start (a
 // case in a process of its own), the core's test defaults otherwise.
 void setSharedAgentTimings(const agent::CoreTimings& timings);
+// The timings the shared core starts (or started) with.
+agent::CoreTimings sharedAgentTimings();
 // Logs the started agent in as Agent01 and waits until its settings are read.
 std::string loginSharedAgent(agent::Agent& agent);
 // The same as another agent: the stand-in knows every account name.

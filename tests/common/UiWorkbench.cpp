@@ -18,6 +18,10 @@ namespace {
 
 std::atomic<UiWorkbench*> started{nullptr};
 
+// The core's usage-event upload intervals in tenths of the installed program's: the
+// policy's ten units are one second, and the 30 before it came are 3 s.
+const int kAnalyticsIntervalUnitMs = 100;
+
 std::string start(UiWorkbench& made, const std::string& user,
                   const std::function<std::string(UiWorkbench&)>& beforeLogin)
 {
@@ -25,6 +29,14 @@ std::string start(UiWorkbench& made, const std::string& user,
         return "the stand-in did not start";
     if (!made.root.isValid())
         return "no temporary folder";
+    made.analytics = devserver::AnalyticsCollector::install(made.server);
+    made.analytics->setPolicyAnswer(R"({"version":"9","url":")" + made.analytics->collectorUrl() +
+                                    R"(","eachSize":50,"eachInt":10,"ret":1,"cyc":1})");
+    agent::CoreTimings timings = sharedAgentTimings();
+    if (timings.analyticsIntervalUnitMs == 0) {
+        timings.analyticsIntervalUnitMs = kAnalyticsIntervalUnitMs;
+        setSharedAgentTimings(timings);
+    }
     // As the program gives its cache folder at start: pictures the widgets save (pasted or
     // cropped ones) go into the workbench's folder, not the system's temporary folder.
     FileUtils::appCachePath(made.root.path());
@@ -65,6 +77,7 @@ UiWorkbench& startUiWorkbenchAs(const std::string& user, const std::function<std
     static bool withBeforeLogin = false;
     static UiWorkbench* const workbench = [&] {
         auto* made = new UiWorkbench;
+        made->user = user;
         made->error = start(*made, user, beforeLogin);
         withBeforeLogin = bool(beforeLogin);
         started = made;
@@ -77,6 +90,11 @@ UiWorkbench& startUiWorkbenchAs(const std::string& user, const std::function<std
         workbench->error = beforeLogin(*workbench);
     }
     return *workbench;
+}
+
+UiWorkbench* startedUiWorkbench()
+{
+    return started.load();
 }
 
 void stopUiWorkbench()

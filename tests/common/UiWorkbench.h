@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/AnalyticsCollector.h"
 #include "devserver/DevServer.h"
 
 #include <QTemporaryDir>
@@ -29,8 +30,14 @@ struct UiWorkbench
     devserver::DevServer server;
     // The call service and the customer data, which the core reaches over HTTPS only.
     devserver::DevServer secure{secureOptions()};
+    // The usage events' policy service and collector, there before the agent logs in, with a
+    // policy that uploads every second: whichever case starts the workbench, a later one
+    // reads the events its own clicks sent.
+    std::shared_ptr<devserver::AnalyticsCollector> analytics;
     QTemporaryDir root;
     std::unique_ptr<agent::Agent> agent;
+    // The account it logged in as.
+    std::string user;
     std::string error;
 };
 
@@ -45,6 +52,8 @@ UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& be
 // of the machine.
 UiWorkbench& startUiWorkbenchAs(const std::string& user,
                                 const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
+// The workbench when a case started it, else null (never starts it).
+UiWorkbench* startedUiWorkbench();
 // As the program ends, while the application object lives: the agent's core stops, then
 // the stand-in, so that no queue or thread of theirs still works while the application
 // object and the process's statics go; its temporary folder is removed. Nothing when

@@ -353,7 +353,7 @@ protected:
     static int eventsNaming(const std::string& event, const std::string& pin)
     {
         int found = 0;
-        for (const Json::Value& item : UsageEvents::collector().events()) {
+        for (const Json::Value& item : UsageEvents::events()) {
             const std::string text = JSONUtils::stringFromJSON(item);
             if (text.find(event) != std::string::npos && text.find(pin) != std::string::npos)
                 ++found;

@@ -332,7 +332,7 @@ TEST_F(IncomingNoAgentEventsTest, ARowClickOpensTheCustomersSessionAndHidesThePo
         SCOPED_TRACE(event);
         const bool arrived = testsupport::pumpUntil(
             [event] {
-                for (const Json::Value& sent : UsageEvents::collector().events()) {
+                for (const Json::Value& sent : UsageEvents::events()) {
                     const std::string all = text(sent);
                     if (all.find(event) != std::string::npos && all.find("buyer-click") != std::string::npos &&
                         all.find("sid-click") != std::string::npos && all.find("venderId") != std::string::npos)

@@ -68,7 +68,7 @@ int post(devserver::DevServer& server, const char* path, const Json::Value& body
 std::vector<Json::Value> eventsNamed(const std::string& id)
 {
     std::vector<Json::Value> found;
-    for (const Json::Value& event : UsageEvents::collector().events())
+    for (const Json::Value& event : UsageEvents::events())
         if (event["eid"].asString().rfind(id + "|", 0) == 0)
             found.push_back(event);
     return found;
@@ -199,7 +199,7 @@ TEST_P(MainWindowExposureTest, EachPromptIsCountedOnce)
     EXPECT_EQ(label["type"].asString(), GetParam().type);
     EXPECT_EQ(label["venderId"].asString(), VORQCore::shareInstance()->getVenderId());
     // Neither the exposure nor any other event carries the reply's text.
-    for (const Json::Value& event : UsageEvents::collector().events())
+    for (const Json::Value& event : UsageEvents::events())
         EXPECT_EQ(JSONUtils::stringFromJSON(event).find(kReply), std::string::npos)
             << JSONUtils::stringFromJSON(event);
 }

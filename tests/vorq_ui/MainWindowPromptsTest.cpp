@@ -269,7 +269,7 @@ TEST_P(MainWindowReplyPromptTest, OpensItsPromptWithItsExposureEvent)
     // The window's exposure event names the prompt.
     const ReplyPrompt expected = GetParam();
     EXPECT_TRUE(testsupport::pumpUntil([&expected] {
-        for (const Json::Value& event : UsageEvents::collector().events()) {
+        for (const Json::Value& event : UsageEvents::events()) {
             Json::Value label;
             if (event["eid"].asString().rfind(std::string(expected.event) + "|", 0) == 0
                 && JSONUtils::parseJSON(event["ela"].asString(), label)

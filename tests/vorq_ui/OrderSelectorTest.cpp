@@ -47,7 +47,12 @@ protected:
     void SetUp() override
     {
         WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
         testsupport::useDpiAndSkin(96, "geekblue");
+        // A case's order list answer is its own: the next one meets the stand-in's.
+        m_orderList = std::make_unique<KeptHandlers>(standIn(), std::vector<std::string>{},
+                                                     std::vector<std::string>{"quennaOrderList"});
     }
     void TearDown() override
     {
@@ -55,6 +60,7 @@ protected:
             if (qobject_cast<Toast*>(widget))
                 delete widget;
         }
+        m_orderList.reset();
     }
 
     // An order of the list answer, its products' pictures served by the stand-in.
@@ -107,6 +113,8 @@ protected:
             count += request.path == "/files/" + name;
         return count;
     }
+
+    std::unique_ptr<KeptHandlers> m_orderList;
 
     std::unique_ptr<OrderSelector> makeField(const QString& ids, const QString& account)
     {

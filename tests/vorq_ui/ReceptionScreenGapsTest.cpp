@@ -133,24 +133,63 @@ const char kStartUrl[] = "https://standin.test/robot/start";
 class ReceptionScreenGapsTest : public SessionColumnTest
 {
 protected:
+    static void answerActivation(devserver::DevServer& server)
+    {
+        const Json::Value answer = activation(2, kStartHint, kStartUrl);
+        server.handleFunction("getBindRobotInfo4Mall",
+                              [answer](const Json::Value&, const devserver::HttpExchange&) {
+                                  Json::Value reply(Json::objectValue);
+                                  reply["code"] = "0";
+                                  reply["subCode"] = "0";
+                                  reply["body"] = answer;
+                                  return devserver::HttpAnswer::json(reply);
+                              });
+    }
+
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       const Json::Value answer = activation(2, kStartHint, kStartUrl);
-                                       made.server.handleFunction(
-                                           "getBindRobotInfo4Mall", [answer](const Json::Value&,
-                                                                            const devserver::HttpExchange&) {
-                                               Json::Value reply(Json::objectValue);
-                                               reply["code"] = "0";
-                                               reply["subCode"] = "0";
-                                               reply["body"] = answer;
-                                               return devserver::HttpAnswer::json(reply);
-                                           });
+        // The activation answer is this suite's: the cases after it meet the stand-in's own.
+        const auto answer = [this](devserver::DevServer& server) {
+            m_activation = std::make_unique<KeptHandlers>(server, std::vector<std::string>{},
+                                                          std::vector<std::string>{"getBindRobotInfo4Mall"});
+            answerActivation(server);
+        };
+        bool beforeLogin = false;
+        const std::string& error = startWorkbench([&](testsupport::UiWorkbench& made) {
+                                       beforeLogin = VORQCore::shareInstance()->getToken().empty();
+                                       if (beforeLogin)
+                                           answer(made.server);
                                        return std::string();
                                    }).error;
         ASSERT_TRUE(error.empty()) << error;
+        if (!beforeLogin)
+            answer(standIn());
         SessionColumnTest::SetUp();
+        if (HasFatalFailure() || beforeLogin)
+            return;
+        // An earlier case logged the agent in: a new login's start-up pull reads the answer.
+        pullAgain();
     }
+    void TearDown() override
+    {
+        SessionColumnTest::TearDown();
+        m_activation.reset();
+        // The core keeps the record the pull wrote: the next case's comes from the stand-in's own.
+        pullAgain();
+    }
+    // The client goes offline and back; its new login's start-up pull asks for the activation.
+    static void pullAgain()
+    {
+        const int pulls = standIn().gatewayCalls("getBindRobotInfo4Mall");
+        {
+            OfflineClient away(standIn());
+            ASSERT_TRUE(away.offline());
+        }
+        ASSERT_TRUE(standIn().waitUntil(
+            [pulls] { return standIn().gatewayCalls("getBindRobotInfo4Mall") > pulls; }, 20000));
+    }
+
+    std::unique_ptr<KeptHandlers> m_activation;
 };
 
 TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)

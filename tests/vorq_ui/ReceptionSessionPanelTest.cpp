@@ -388,6 +388,9 @@ TEST_F(ReceptionSessionPanelTest, AConsultedPageBuiltDuringABatchClearingShowsIt
     EXPECT_FALSE(panel->consultedPage()->markClearButton()->isEnabled());
     EXPECT_TRUE(toastTexts(panel).isEmpty());
     post("/waiter/script", testsupport::parsed(R"({"clear":true})"));
+    // The silenced batch ends by its time-out here, not with its toast over the next case.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return panel->consultedPage()->markClearButton()->isEnabled(); }, 30000))
+        << "the clearing never ended";
 }
 
 } // namespace

@@ -459,8 +459,10 @@ protected:
 
     void SetUp() override
     {
-        static bool held = false;
         const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       // Run late, after another case's login: the case skips.
+                                       if (!VORQCore::shareInstance()->getToken().empty())
+                                           return std::string();
                                        Json::Value entry(Json::objectValue);
                                        entry["settingCode"] = "manualAssistance";
                                        entry["settings"] = json(R"({"statusCode":1,"isShow":true,"newQvlStyle":true})");
@@ -488,8 +490,18 @@ protected:
     {
         standIn().release(kHold);
         RobotSwitchTest::TearDown();
+        // The login took the scripted settings answer: the cases after this one meet the
+        // agent logged in over the stand-in's own.
+        if (held) {
+            forgetScriptedAnswers();
+            loginAgain();
+        }
     }
+
+    static bool held;
 };
+
+bool RobotSwitchStaleCopyTest::held = false;
 
 TEST_F(RobotSwitchStaleCopyTest, AStoredNoModeWaitsForTheServersAnswerOfThisSession)
 {

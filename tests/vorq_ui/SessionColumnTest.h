@@ -17,6 +17,12 @@
 class SessionColumnTest : public WorkbenchTest
 {
 protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (!HasFatalFailure())
+            endEarlierConsultations();
+    }
     void TearDown() override
     {
         window.reset();

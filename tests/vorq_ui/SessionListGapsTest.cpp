@@ -68,6 +68,12 @@ int createTodo(const std::string& sid, const QString& customerPin, u64 deadline)
 class ConsultedTodoTest : public WorkbenchTest
 {
 protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (!HasFatalFailure())
+            cancelEarlierTodos();
+    }
     void TearDown() override
     {
         page.reset();

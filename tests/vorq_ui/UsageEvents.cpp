@@ -1,16 +1,10 @@
 #include "UsageEvents.h"
 
-#include "agent/AgentKit.h"
-#include "common/SharedAgent.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
 
 namespace {
-
-// The core's upload intervals in tenths of the installed program's: the policy's ten
-// uploads every second, and the 30 s before it came are 3 s.
-const int kIntervalUnitMs = 100;
 
 std::shared_ptr<devserver::AnalyticsCollector>& joinedCollector()
 {
@@ -18,42 +12,50 @@ std::shared_ptr<devserver::AnalyticsCollector>& joinedCollector()
     return collector;
 }
 
+// How many of the collector's events came before the case's own start event.
+std::size_t& earlierEvents()
+{
+    static std::size_t count = 0;
+    return count;
+}
+
 } // namespace
 
 ::testing::AssertionResult UsageEvents::join()
 {
-    agent::CoreTimings timings;
-    timings.analyticsIntervalUnitMs = kIntervalUnitMs;
-    testsupport::setSharedAgentTimings(timings);
-    const std::string& error = testsupport::startUiWorkbench([](testsupport::UiWorkbench& workbench) {
-                                   auto collector = devserver::AnalyticsCollector::install(workbench.server);
-                                   collector->setPolicyAnswer(R"({"version":"9","url":")" + collector->collectorUrl() +
-                                                              R"(","eachSize":50,"eachInt":10,"ret":1,"cyc":1})");
-                                   joinedCollector() = collector;
-                                   return std::string();
-                               }).error;
-    if (!error.empty())
-        return ::testing::AssertionFailure() << error;
-    if (!joinedCollector())
-        return ::testing::AssertionFailure() << "the workbench was started by an earlier case, without the collector";
+    const testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
+    if (!workbench.error.empty())
+        return ::testing::AssertionFailure() << workbench.error;
+    joinedCollector() = workbench.analytics;
+    // Every event before this start event is an earlier case's: the core uploads in order.
+    earlierEvents() = joinedCollector()->events().size();
     // An event of the login may have set the first upload's timer by the library's default
     // interval (30 units, 3 s here) before the policy came: once one upload went, the
     // policy's second holds.
     VORQCore::clickBuryingPoint("Test_Start", QStringLiteral("start"));
     if (!arrived("Test_Start start", 45000))
         return ::testing::AssertionFailure() << received();
+    const std::vector<Json::Value> all = joinedCollector()->events();
+    for (std::size_t i = all.size(); i-- > earlierEvents();) {
+        if (all[i]["cls"].asString().rfind("Test_Start|", 0) == 0) {
+            earlierEvents() = i;
+            break;
+        }
+    }
     return ::testing::AssertionSuccess();
 }
 
-devserver::AnalyticsCollector& UsageEvents::collector()
+std::vector<Json::Value> UsageEvents::events()
 {
-    return *joinedCollector();
+    std::vector<Json::Value> all = joinedCollector()->events();
+    all.erase(all.begin(), all.begin() + std::ptrdiff_t(std::min(earlierEvents(), all.size())));
+    return all;
 }
 
 QStringList UsageEvents::clicks()
 {
     QStringList ids;
-    for (const Json::Value& event : joinedCollector()->events()) {
+    for (const Json::Value& event : events()) {
         if (!event["cls"].isString())
             continue;
         Json::Value params;

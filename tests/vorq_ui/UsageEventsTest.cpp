@@ -102,7 +102,7 @@ TEST_F(UsageEventsTest, ThePromptsRecordTheirClicksWithoutTheCustomersAccountOrT
 
     // The prompt's exposure is its caller's (the main window's cases count it).
     bool resent = false;
-    for (const Json::Value& event : UsageEvents::collector().events()) {
+    for (const Json::Value& event : UsageEvents::events()) {
         const std::string text = JSONUtils::stringFromJSON(event);
         EXPECT_EQ(text.find("customer-secret-pin"), std::string::npos) << text;
         EXPECT_EQ(text.find("my private reply"), std::string::npos) << text;

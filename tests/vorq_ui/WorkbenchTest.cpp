@@ -2,10 +2,13 @@
 
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
+#include "common/SharedAgent.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/NetworkService.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/risk/WaiterTrainingExam.h"
 
@@ -27,20 +30,57 @@ public:
 
 ::testing::Environment* const workbenchEnvironment = ::testing::AddGlobalTestEnvironment(new WorkbenchEnvironment);
 
+bool forgetScripted(devserver::DevServer& server)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = R"({"forget": true})";
+    return server.answerAs("/waiter/gateway", exchange).status == 200;
+}
+
+// After each case the gateway's answers it scripted go, what the agent wrote stays: a
+// held or refused answer of one case is never the next one's, whichever order they run in.
+class ForgetScriptedAnswers : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        testsupport::UiWorkbench* workbench = testsupport::startedUiWorkbench();
+        if (workbench && workbench->error.empty() && !forgetScripted(workbench->server))
+            ADD_FAILURE() << "the gateway's scripted answers stayed";
+    }
+};
+
+const bool forgetting = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetScriptedAnswers);
+    return true;
+}();
+
 } // namespace
 
 void WorkbenchTest::SetUp()
 {
-    const std::string& error = startWorkbench().error;
-    ASSERT_TRUE(error.empty()) << error;
+    testsupport::UiWorkbench& workbench = startWorkbench();
+    ASSERT_TRUE(workbench.error.empty()) << workbench.error;
+    // A case that chose the offline row logged the agent out: the next one starts logged in
+    // again, as every case of the process is told it does.
+    if (VORQCore::shareInstance()->getToken().empty() || !VORQCore::shareInstance()->networkService()->isAuthenticated())
+        loginAgain();
 }
 
 void EngineWorkbenchTest::SetUp()
 {
-    const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                   return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                               }).error;
-    ASSERT_TRUE(error.empty()) << error;
+    const auto start = [](testsupport::UiWorkbench& made) {
+        return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
+    };
+    testsupport::UiWorkbench& workbench = startWorkbench(start);
+    ASSERT_TRUE(workbench.error.empty()) << workbench.error;
+    // The workbench runs a later case's `beforeLogin` only once: another case's may have
+    // taken that turn, and the engine starts here then.
+    if (!testsupport::browserEngineStarted()) {
+        const std::string failed = start(workbench);
+        ASSERT_TRUE(failed.empty()) << failed;
+    }
     WorkbenchTest::SetUp();
 }
 
@@ -58,6 +98,53 @@ devserver::DevServer& WorkbenchTest::standIn()
 void WorkbenchTest::examPassed()
 {
     ASSERT_TRUE(testsupport::scriptExamPassed(standIn()));
+}
+
+void WorkbenchTest::forgetScriptedAnswers()
+{
+    EXPECT_TRUE(forgetScripted(standIn())) << "the gateway's scripted answers stayed";
+}
+
+void WorkbenchTest::loginAgain()
+{
+    testsupport::UiWorkbench& workbench = startWorkbench();
+    const std::string failed = testsupport::loginSharedAgent(*workbench.agent, workbench.user);
+    ASSERT_TRUE(failed.empty()) << "logging in again: " << failed;
+}
+
+void WorkbenchTest::endEarlierConsultations()
+{
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    auto listed = std::make_shared<std::vector<QSessionInfo>>();
+    auto told = std::make_shared<bool>(false);
+    const u64 token = sessions->addSessionListListener(1, [listed, told](std::vector<QSessionInfo> list, int, int) {
+        *listed = std::move(list);
+        *told = true;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([told] { return *told; }, 10000)) << "the consulting list was not told";
+    for (const QSessionInfo& info : std::vector<QSessionInfo>(*listed))
+        sessions->moveConsultToHistory(1, info, [](QSessionInfo) {});
+    EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->empty(); }, 10000))
+        << listed->size() << " consultations of earlier cases stayed";
+    sessions->removeSessionListListener(1, token);
+}
+
+void WorkbenchTest::cancelEarlierTodos()
+{
+    devserver::HttpExchange list;
+    list.method = "GET";
+    Json::Value held;
+    ASSERT_TRUE(JSONUtils::parseJSON(standIn().answerAs("/waiter/todos", list).body, held));
+    for (const Json::Value& task : held["tasks"]) {
+        if (task["todoItemStatus"].asString() != "PENDING_PROCESS")
+            continue;
+        devserver::HttpExchange cancel;
+        cancel.method = "POST";
+        cancel.headers["content-type"] = "application/x-www-form-urlencoded";
+        cancel.form = {{"venderId", task["venderId"].asString()}, {"id", std::to_string(task["id"].asUInt64())},
+                       {"status", "cancel"}};
+        EXPECT_EQ(standIn().answerAs("/waiter/todos/status", cancel).status, 200) << task.toStyledString();
+    }
 }
 
 vorq::WaiterTrainingExam* WorkbenchTest::shownExam(QWidget& window)

@@ -34,6 +34,16 @@ protected:
     // The agent has passed the new-employee exam: the start-up pull, which comes some
     // seconds after the login, brings no exam over a long case that is not about it.
     static void examPassed();
+    // The gateway's scripted answers dropped, what the agent wrote kept (done after every case).
+    static void forgetScriptedAnswers();
+    // The agent logged in again, its settings pulled anew from the stand-in.
+    static void loginAgain();
+    // The consultations earlier cases of the process opened go to the history, as the agent
+    // ends them: a case counting the current ones counts its own. Before any page listens.
+    static void endEarlierConsultations();
+    // The to-do tasks earlier cases of the process left pending on the stand-in are cancelled,
+    // as the stand-in's to-do board cancels them: a case counting the pending ones counts its own.
+    static void cancelEarlierTodos();
     // The exam shown over the window, once it is (null when none came within 20 s).
     static vorq::WaiterTrainingExam* shownExam(QWidget& window);
 };
