@@ -249,6 +249,17 @@ TEST(PluginFrameTest, PushesGoToTheFrameThenTheViewThenNowhere)
     EXPECT_EQ(own.scripts.size(), 2);
     EXPECT_EQ(main.frameScripts.size(), 2u);
 
+    // Without its frame: a view with no page yet waits for its page to ask, unwarned; a view
+    // that went off the home domain is told nothing, with a warning.
+    own.url = QUrl();
+    p.response.SendWorkbenchVersionToPlugin(QStringLiteral("p2"));
+    EXPECT_EQ(own.scripts.size(), 2);
+    EXPECT_EQ(log.text().find("left the home domain"), std::string::npos) << log.text();
+    own.url = QUrl(QStringLiteral("https://elsewhere.example/page.html"));
+    p.response.SendWorkbenchVersionToPlugin(QStringLiteral("p2"));
+    EXPECT_EQ(own.scripts.size(), 2);
+    EXPECT_NE(log.text().find("left the home domain"), std::string::npos);
+
     p.response.SendWorkbenchVersionToPlugin(QStringLiteral("gone"));
     EXPECT_NE(log.text().find("SendResponseToPlugin no target, pluginId: gone, frameId: 0"), std::string::npos);
     EXPECT_EQ(p.response.notifyFlags().count(QStringLiteral("gone")), 0u);

@@ -329,7 +329,9 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(inputFocused());
     const QJsonObject chatMessages{{QStringLiteral("class"), QStringLiteral("QWebEngineView")},
                                    {QStringLiteral("in"), QStringLiteral("vorq::ReceptionChatAreaWidget")}};
-    ASSERT_TRUE(keysTo(QStringLiteral("into the messages"), 14, inPage(QStringLiteral("vorq::ReceptionChatAreaWidget")),
+    // The tool bar's grey tools are stops on the way (invite to order, for self-run shops
+    // only, here): each tells why it cannot act.
+    ASSERT_TRUE(keysTo(QStringLiteral("into the messages"), 15, inPage(QStringLiteral("vorq::ReceptionChatAreaWidget")),
                        QStringLiteral("shift+Tab")));
     const QString onPhoto = QStringLiteral("(() => { const at = document.activeElement;"
                                            " return !at || !at.matches('.row[data-id]') ? ''"
@@ -501,7 +503,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
 
     // An emoji: Shift+Tab back to the tool bar's emoji button, Space opens the picker with
     // the keyboard on its first face, Right and Enter put the second face in the box.
-    ASSERT_TRUE(keysTo(QStringLiteral("emoji button"), 12, named(QStringLiteral("SelectFace")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("emoji button"), 13, named(QStringLiteral("SelectFace")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the picker"), ofClass(QStringLiteral("vorq::EmojiItem"), QStringLiteral("vorq::EmojiMainWidget"))));
     pressKey(QStringLiteral("Right"));
@@ -521,7 +523,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // freezes the screen with the keyboard on it; Space takes the window framed (the whole
     // desktop when none is), Ctrl+Left narrows it by a pixel, Return puts the picture in
     // the box, whence Return sends it.
-    ASSERT_TRUE(keysTo(QStringLiteral("screenshot button"), 8, named(QStringLiteral("ScreenShot"), kMainWindow), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("screenshot button"), 9, named(QStringLiteral("ScreenShot"), kMainWindow), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("screenshot has the keyboard"), inWindow(QStringLiteral("ZorvanScreenShotDialog"))));
     pressKey(QStringLiteral("space"));
@@ -544,7 +546,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
 
     // The chat head's business tag: Shift+Tab from the box to it, Space opens its popup with
     // the keyboard in the popup's search; Tab to the tags, Down to the second, Return sets it.
-    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 21, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 22, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("tag popup has the keyboard"), inWindow(QStringLiteral("vorq::BizTagWidget"))));
@@ -666,7 +668,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // The presence: Shift+Tab to the presence pill, Space opens the choice with the keyboard
     // on the presence shown, Down to "suspend", Enter; the stand-in hears it.
     const std::size_t presences = packetsOf(standIn, "waiter_status_switch");
-    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 39, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 40, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("presence choice has the keyboard"), ofClass(QStringLiteral("vorq::UserStateItemWidget"), QStringLiteral("vorq::UserStateSwitchWidget"))));
@@ -1022,8 +1024,8 @@ TEST_F(KeyboardDayE2e, TheQuitByKeysAndTheNextStartOverTheSameData)
     ASSERT_TRUE(inputFocused());
 
     // The business tag: Shift+Tab from the box to the head's tag, Space, Tab to the tags,
-    // Down to the second, Return.
-    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 22, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
+    // Down to the second, Return; the grey invite-to-order tool is a stop on the way.
+    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 23, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("tag popup has the keyboard"), inWindow(QStringLiteral("vorq::BizTagWidget"))));
@@ -1143,8 +1145,9 @@ TEST_F(KeyboardDayE2e, TheQuitByKeysAndTheNextStartOverTheSameData)
 
     // The to-do board by its left-bar button, Shift+Tab from the box back along the tool
     // bar, the messages, the to-do's bar over the chat, the head, the figures, the list's
-    // panel and the title bar: the to-do as left, with its remark.
-    ASSERT_TRUE(keysTo(QStringLiteral("to-do board"), 54, named(QStringLiteral("LeftbarTodo")), QStringLiteral("shift+Tab")));
+    // panel and the title bar (the grey invite-to-order tool among them): the to-do as left,
+    // with its remark.
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do board"), 55, named(QStringLiteral("LeftbarTodo")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(pageShown(QStringLiteral("to-do board shown"), QStringLiteral("/day/todo")));
     const QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
@@ -1170,8 +1173,9 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     ASSERT_TRUE(inputFocused());
 
     // The phone: its lines are Tab stops, each chosen by Space; back on the line that calls
-    // from here, Dial by Tab and Space places the call on it; Escape closes the dialog.
-    ASSERT_TRUE(keysTo(QStringLiteral("phone button"), 18, named(QStringLiteral("CallBtn")), QStringLiteral("shift+Tab")));
+    // from here, Dial by Tab and Space places the call on it; Escape closes the dialog. The
+    // grey tools are stops on the way (invite to order, for self-run shops only).
+    ASSERT_TRUE(keysTo(QStringLiteral("phone button"), 19, named(QStringLiteral("CallBtn")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("phone dialog has the keyboard"), inWindow(QStringLiteral("vorq::PhoneDialog"))));
     ASSERT_TRUE(step("lines listed", [&] {
@@ -1249,7 +1253,8 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
 
     // The chat tools: Tab to the first tool's switch, Space turns it off; Tab to the order,
     // Ctrl+Down moves its first tool one down; Tab to Save, Space: the tool bar follows.
-    ASSERT_TRUE(keysTo(QStringLiteral("tools' settings"), 1, [](const QJsonObject& f) {
+    // The grey invite-to-order tool is a stop between the red packet and the settings.
+    ASSERT_TRUE(keysTo(QStringLiteral("tools' settings"), 2, [](const QJsonObject& f) {
         return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::ReceptionEditBoxWidget"));
     }));
@@ -1300,7 +1305,7 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     // The report: its menu by Space under its button, Return opens the form; "select
     // record" by Tab and Space puts the form away; Tab into the chat, Space chooses the
     // newest message, Tab to Done, Return: the form back with it; a reason by Space; Submit.
-    ASSERT_TRUE(keysTo(QStringLiteral("report button"), 23, named(QStringLiteral("TipOffBtn"), kMainWindow), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("report button"), 24, named(QStringLiteral("TipOffBtn"), kMainWindow), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("report menu", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     pressKey(QStringLiteral("Down"));
@@ -1379,7 +1384,8 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
             .toBool();
     }));
     ASSERT_TRUE(inputFocused());
-    ASSERT_TRUE(keysTo(QStringLiteral("group's notice line"), 12, named(QStringLiteral("groupNotice"), kMainWindow), QStringLiteral("shift+Tab")));
+    // In a group both the red packet and the invite to order are grey stops on the way.
+    ASSERT_TRUE(keysTo(QStringLiteral("group's notice line"), 14, named(QStringLiteral("groupNotice"), kMainWindow), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("the notice whole has the keyboard"), inWindow(QStringLiteral("vorq::GroupNoticeWidget"))));
     pressKey(QStringLiteral("Escape"));

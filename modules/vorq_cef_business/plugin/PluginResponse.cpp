@@ -139,7 +139,12 @@ void PluginResponse::DispatchToPlugin(const QString& pluginId, const QString& sc
     // A frame that is gone: the plug-in's own view, when it has one and it still shows
     // a page of the home domain.
     if (ICefWebWidget* own = view(pluginId)) {
-        if (PageTrust::MaySpeak(PageSpeaker{pluginId, own->GetUrl(), 0, QString()}, PageTrust::HomePage))
+        // A view made but with no page yet (a column built again opens its plug-ins at once):
+        // nothing to tell, and its page asks for what it shows once it has loaded.
+        if (own->GetUrl().isEmpty())
+            LOG_INFO("SendResponseToPlugin skipped: the view of plug-in " << LogMask::text(pluginId.toStdString())
+                                                                          << " has no page yet");
+        else if (PageTrust::MaySpeak(PageSpeaker{pluginId, own->GetUrl(), 0, QString()}, PageTrust::HomePage))
             own->ExecuteJavaScript(script);
         else
             LOG_WARN("SendResponseToPlugin dropped: the view of plug-in "
