@@ -98,6 +98,16 @@ protected:
                                        return engine.empty() ? giveTheDay(made) : engine;
                                    }).error;
         ASSERT_TRUE(error.empty()) << error;
+        // The day's scripted gateway answers (the web layout's offer among them) go after
+        // each case with every case's own: they are given again for this one.
+        for (const Json::Value& step : daySteps) {
+            if (step["path"].asString() != "/waiter/gateway")
+                continue;
+            devserver::HttpExchange exchange;
+            exchange.method = "POST";
+            exchange.body = JSONUtils::stringFromJSON(step["body"]);
+            ASSERT_EQ(standIn().answerAs("/waiter/gateway", exchange).status, 200);
+        }
         examPassed();
         window = std::make_unique<MainWindow>(false);
         window->resize(1200, 800);
