@@ -92,9 +92,9 @@ bool merchantWallClock(quint64 milliseconds, QDateTime& out)
 
 // ---- Fonts and text ----
 
-void UiUtils::sizeTextButton(QAbstractButton* button, int least, int height)
+void UiUtils::sizeTextButton(QAbstractButton* button, int least, int height, int fontPixels)
 {
-    button->setFont(getDefaultFont(12, 50));
+    button->setFont(getDefaultFont(fontPixels, 50));
     const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(24);
     button->setFixedSize(std::max(DpiTool::scaleDefault(least), text), DpiTool::scaleDefault(height));
 }

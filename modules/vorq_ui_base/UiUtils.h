@@ -40,9 +40,9 @@ public:
     // Breaks the text into lines each at least as wide as the width (the last one may be
     // narrower).
     static QString ToolTipWrap(const QString& text, const QFont& font, int width);
-    // A dialog's text button in the dialogs' font, `least` wide (design pixels) or as wide as
-    // its text with 12 on either side, whichever is wider, and `height` high.
-    static void sizeTextButton(QAbstractButton* button, int least, int height);
+    // A dialog's text button in the dialogs' font (`fontPixels` high), `least` wide (design
+    // pixels) or as wide as its text with 12 on either side, whichever is wider, and `height` high.
+    static void sizeTextButton(QAbstractButton* button, int least, int height, int fontPixels = 12);
 
     // Outside text: what a customer, a server, a page or a file sends. It is shown as
     // written, never as markup, and cut at kOutsideTextLimit characters with an ellipsis, as

@@ -174,10 +174,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     auto* introduce = new PushButton(tr("What's new"), bodyWidget);
     introduce->setObjectName(QStringLiteral("FuncIntroZaved"));
     for (PushButton* button : {update, introduce}) {
-        button->setFont(UiUtils::getDefaultFont(16, 50));
-        // 140 wide, or the text's width with 12 on either side.
-        const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(24);
-        button->setFixedSize(std::max(DpiTool::scaleDefault(140), text), DpiTool::scaleDefault(40));
+        UiUtils::sizeTextButton(button, 140, 40, 16);
         buttons->addWidget(button);
     }
     update->setVisible(!ParvuChannelManager::inUse() || newVersion);
