@@ -117,11 +117,13 @@ TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)
     const QRegularExpressionMatch shown = QRegularExpression("^\\(Build ([0-9a-f]{7,}) of ").match(line);
     ASSERT_TRUE(shown.hasMatch()) << line.toStdString();
     QProcess git;
-    git.start("git", {"-C", VORQ_UI_TESTS_DIR, "log", "-1", "--format=%h of %cs", shown.captured(1)});
+    // The full hash: how many digits git abbreviates to depends on the clone's objects.
+    git.start("git", {"-C", VORQ_UI_TESTS_DIR, "log", "-1", "--format=%H of %cs", shown.captured(1)});
     ASSERT_TRUE(git.waitForFinished(10000));
     const QString built = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
     ASSERT_FALSE(built.isEmpty()) << "no such commit: " << line.toStdString();
-    EXPECT_EQ(line, "(Build " + built + ")");
+    EXPECT_TRUE(built.startsWith(shown.captured(1))) << built.toStdString();
+    EXPECT_EQ(line, "(Build " + shown.captured(1) + built.mid(40) + ")");
     EXPECT_FALSE(labelText(dialog, "aboutCopyRight").isEmpty());
     auto* update = dialog->findChild<QPushButton*>("CheckUpdateZaved");
     ASSERT_TRUE(update);
