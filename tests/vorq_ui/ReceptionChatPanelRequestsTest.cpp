@@ -122,6 +122,31 @@ protected:
         VORQCore::shareInstance()->sessionService()->switchSession(agent::consultationInfo(pin), 0, false);
         panel->doSwitchSession(agent::consultationInfo(pin), QString(), 0, QString());
     }
+    // The session service's answer to whether the customer's consultation is still the one
+    // handed over.
+    static bool handedOverInTheService(const std::string& pin)
+    {
+        auto answer = std::make_shared<int>(-1);
+        VORQCore::shareInstance()->sessionService()->queryHandedOver(
+            agent::consultationInfo(pin).sessionID, [answer](bool handed) { *answer = handed ? 1 : 0; });
+        testsupport::pumpUntil([answer] { return *answer != -1; }, 5000);
+        return *answer == 1;
+    }
+    // The customer comes in (consultation `sid`) and is handed over as a transfer's answer
+    // does it, in the session service alone: nothing tells the screen.
+    static bool comeInAndHandOver(const std::string& pin, const std::string& sid)
+    {
+        Json::Value hello = agent::customerMessage(pin, "hello-" + pin + "-" + sid, "text", "hello", 0);
+        hello["body"]["chatinfo"]["sid"] = sid;
+        standIn().push(hello);
+        // The handover holds once the consultation is stored.
+        return testsupport::pumpUntil(
+            [&] {
+                VORQCore::shareInstance()->sessionService()->handOverConsultation(agent::consultationInfo(pin));
+                return handedOverInTheService(pin);
+            },
+            15000);
+    }
     // The chat messages the stand-in took whose body holds the text.
     static std::vector<Json::Value> sentWith(const std::string& content)
     {
@@ -473,6 +498,8 @@ TEST_F(ReceptionChatPanelRequestsTest, ACustomerHandedOverIsStillTheColleaguesWh
         return testsupport::pumpUntil([&] { return panel->currentSession().pin == QLatin1String(pin); }, 5000);
     };
     ASSERT_TRUE(open("handedlater"));
+    // Handed over as a transfer does it: the session service keeps it, then the screen is told.
+    ASSERT_TRUE(comeInAndHandOver("handedlater", "sid-handedlater"));
     emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()), QString());
     ASSERT_TRUE(open("keptcustomer"));
     const auto head = [panel](const char* name) { return panel->findChild<PushButton*>(QLatin1String(name)); };
@@ -485,6 +512,8 @@ TEST_F(ReceptionChatPanelRequestsTest, ACustomerHandedOverIsStillTheColleaguesWh
     EXPECT_FALSE(text->isReadOnly());
 
     ASSERT_TRUE(open("handedlater"));
+    // The session service answers the opening.
+    testsupport::pumpUntil([text] { return text->isReadOnly(); }, 5000);
     for (const char* name : {"RelayBtn", "CallBtn", "SendMsgBtn"})
         EXPECT_FALSE(head(name)->isEnabled()) << name << " for the customer handed over";
     EXPECT_TRUE(text->isReadOnly());
@@ -506,6 +535,59 @@ TEST_F(ReceptionChatPanelRequestsTest, ACustomerHandedOverIsStillTheColleaguesWh
     QTest::keyClick(text, Qt::Key_Return);
     testsupport::pumpFor(300);
     EXPECT_EQ(chatMessagesSent().size(), sent) << "a reply went to the colleague's customer";
+}
+
+// One record of a handover, the session service's: a consultation handed over there alone,
+// without the screen's own path, is the colleague's when its chat is opened (the head grey,
+// saying why in the screen's language, the box read-only); once the customer comes in a new
+// consultation, the chat opened as the recent contacts and Find open it (no sid) is the
+// agent's again: the head offers the transfer and the box sends.
+TEST_F(ReceptionChatPanelRequestsTest, AHandoverTheServiceKeepsIsTheOneTheChatFollows)
+{
+    ReceptionChatPanelWidget* panel = makePanel();
+    const auto open = [this, panel](const char* pin) {
+        advance(1000);
+        switchChat(panel, pin);
+        return testsupport::pumpUntil([&] { return panel->currentSession().pin == QLatin1String(pin); }, 5000);
+    };
+    const auto head = [panel](const char* name) { return panel->findChild<PushButton*>(QLatin1String(name)); };
+    auto* box = panel->findChild<ReceptionEditBoxWidget*>();
+    ASSERT_TRUE(box && head("RelayBtn") && head("CallBtn") && head("SendMsgBtn"));
+    auto* text = box->findChild<QTextEdit*>();
+    ASSERT_NE(text, nullptr);
+
+    ASSERT_TRUE(comeInAndHandOver("servicehanded", "sid-servicehanded"));
+    ASSERT_TRUE(open("servicehanded"));
+    EXPECT_TRUE(testsupport::pumpUntil([text] { return text->isReadOnly(); }, 5000)) << "the colleague's chat takes text";
+    for (const char* name : {"RelayBtn", "CallBtn", "SendMsgBtn"})
+        EXPECT_FALSE(head(name)->isEnabled()) << name << " for the customer handed over";
+    for (const bool chinese : {false, true}) {
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        EXPECT_EQ(head("RelayBtn")->toolTip(), chinese ? QStringLiteral("你已将客户成功转给其他同事！")
+                                                      : QStringLiteral("You transferred the customer to a colleague"));
+    }
+
+    ASSERT_TRUE(open("servicekept"));
+    Json::Value again = agent::customerMessage("servicehanded", "servicehanded-again", "text", "me again", 0);
+    again["body"]["chatinfo"]["sid"] = "sid-servicehanded-2";
+    standIn().push(again);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !handedOverInTheService("servicehanded"); }, 15000));
+    ASSERT_TRUE(open("servicehanded"));
+    testsupport::pumpFor(300);
+    for (const char* name : {"RelayBtn", "CallBtn", "SendMsgBtn"})
+        EXPECT_TRUE(head(name)->isEnabled()) << name << " for the customer come again";
+    EXPECT_FALSE(text->isReadOnly());
+    for (const bool chinese : {false, true}) {
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        EXPECT_EQ(head("RelayBtn")->toolTip(),
+                  chinese ? QStringLiteral("Ctrl+R快捷转接") : QStringLiteral("Quick transfer (Ctrl+R)"));
+    }
+    const std::size_t sent = chatMessagesSent().size();
+    text->setFocus();
+    QTest::keyClicks(text, "welcome back");
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return chatMessagesSent().size() > sent; }, 5000))
+        << "the reply to the customer come again did not go";
 }
 
 // A plug-in writes nothing into a chat handed over to a colleague, as the box does not, by

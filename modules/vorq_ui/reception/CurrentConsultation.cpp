@@ -24,8 +24,6 @@ struct CurrentConsultation::Private
 {
     QSessionInfo session;
     std::map<u64, CurrentConsultationObserver> observers;
-    // Session id -> the sid of the consultation handed over (empty when it was not known).
-    std::map<QString, QString> handedOver;
     u64 nextToken = 1;
     // The service the switch observer is registered with; it owns the record.
     std::weak_ptr<SessionService> registeredWith;
@@ -73,21 +71,6 @@ CurrentConsultation::CurrentConsultation()
 }
 
 CurrentConsultation::~CurrentConsultation() = default;
-
-void CurrentConsultation::handOver(const QString& sessionID, const QString& sid)
-{
-    if (!sessionID.isEmpty())
-        d->handedOver[sessionID] = sid;
-}
-
-bool CurrentConsultation::handedOver(const QSessionInfo& session) const
-{
-    if (session.sessionType != QSessionInfo::TypeConsultation)
-        return false;
-    const auto found = d->handedOver.find(session.sessionID);
-    return found != d->handedOver.end()
-           && (found->second.isEmpty() || session.sid.isEmpty() || found->second == session.sid);
-}
 
 QSessionInfo CurrentConsultation::session() const
 {

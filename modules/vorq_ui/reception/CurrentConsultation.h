@@ -47,12 +47,6 @@ public:
     // with it, as a reception built anew shows it; nothing when none is open.
     void reopen() const;
 
-    // A consultation the agent handed to a colleague is theirs until the customer comes
-    // again (another sid): a chat of it opened later, from the recent contacts or a search,
-    // acts for nobody. Kept for the run.
-    void handOver(const QString& sessionID, const QString& sid);
-    bool handedOver(const QSessionInfo& session) const;
-
     // The observer is told from then on; the token removes it.
     u64 addObserver(CurrentConsultationObserver observer);
     void removeObserver(u64 token);

@@ -21,7 +21,6 @@
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/group/InviteMembersDialog.h"
 #include "vorq_ui/reception/AskedChat.h"
-#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/black/AddBlacklistWidget.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/MessageDialog.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/SmsAccountChecker.h"
@@ -223,7 +222,6 @@ void ReceptionChatAreaHeadWidget::initConnectSignals()
     connect(center, &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
         if (m_chatKey.empty() || chatKey.toStdString() != m_chatKey)
             return;
-        CurrentConsultation::instance().handOver(m_sessionID, m_sid.isEmpty() ? m_switchSid : m_sid);
         setHandedOver(true);
     });
     connect(center, &SignalCenter::sigGlobalRobotStatus, this, &ReceptionChatAreaHeadWidget::slotRobotStatusChanged);
@@ -304,12 +302,10 @@ void ReceptionChatAreaHeadWidget::changeEvent(QEvent* event)
 void ReceptionChatAreaHeadWidget::switchSession(const std::string& chatKey, const QSessionInfo& session)
 {
     m_chatKey = chatKey;
-    m_sessionID = session.sessionID;
-    m_switchSid = session.sid;
-    // A customer handed over earlier is still the colleague's, however the chat was opened.
-    const bool handedOver = CurrentConsultation::instance().handedOver(session);
-    if (m_handedOver != handedOver)
-        setHandedOver(handedOver);
+    // Whether a consultation is still the colleague's it was handed to is the session
+    // service's to say: the panel asks it at each opening and tells the head.
+    if (m_handedOver)
+        setHandedOver(false);
     m_sessionType = session.sessionType;
     m_ownerApp = session.appID;
     m_ownerPin = session.pin;

@@ -163,9 +163,6 @@ private:
     PhoneHandle* m_phoneHandle = nullptr;
 
     std::string m_chatKey;
-    QString m_sessionID;
-    // The sid the switch gave, until the customer's record names it.
-    QString m_switchSid;
     int m_sessionType = 0;
     QString m_ownerApp;
     int m_ownerType = 0;

@@ -117,8 +117,10 @@ void ReceptionChatPanelWidget::Private::switchSessionDelay(const QSessionInfo& s
     m_editBox->switchSession(m_chatId, session);
     m_head->switchSession(m_chatId, session);
     m_area->switchSession(m_chatId, session);
-    // A consultation handed over to a colleague, opened again (from Find), is shown as the
-    // handover left it: read-only, with nothing more to offer its customer.
+    // A consultation handed over to a colleague stays theirs however its chat is opened again
+    // (the recent contacts, Find) until the customer comes in another one: the session
+    // service keeps that one record, and its answer shows the chat as the handover left it,
+    // read-only, with nothing more to offer its customer.
     if (session.sessionType == QSessionInfo::TypeConsultation)
         if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
             sessions->queryHandedOver(session.sessionID, [chatKey = QString::fromStdString(m_chatId)](bool handed) {

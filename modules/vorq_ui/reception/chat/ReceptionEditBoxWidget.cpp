@@ -962,10 +962,10 @@ void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const Q
     m_sessionId = sessionId;
     m_session = session;
     m_sid.clear();
-    // A customer handed over earlier is still the colleague's, however the chat was opened.
-    const bool handedOver = CurrentConsultation::instance().handedOver(session);
-    if (m_handedOver != handedOver)
-        setHandedOver(handedOver);
+    // Whether a consultation is still the colleague's it was handed to is the session
+    // service's to say: the panel asks it at each opening and tells the box.
+    if (m_handedOver)
+        setHandedOver(false);
     const bool consultation = session.sessionType == QSessionInfo::TypeConsultation;
     m_evaluateButton->setVisible(m_evaluationAllowed && consultation);
     m_quickReplyButton->setVisible(consultation);
