@@ -825,8 +825,9 @@ private:
 QAccessibleInterface* widgetFactory(const QString&, QObject* object)
 {
     if (auto* action = qobject_cast<QAction*>(object)) {
+        // A submenu's entry belongs to the submenu: Qt's own entry, in the menu that shows it.
         auto* menu = qobject_cast<Menu*>(action->parent());
-        return menu && action->isCheckable() ? new MenuCheckAccessible(menu, action) : nullptr;
+        return menu && action->isCheckable() && !action->menu() ? new MenuCheckAccessible(menu, action) : nullptr;
     }
     if (!object || !object->isWidgetType())
         return nullptr;

@@ -104,16 +104,27 @@ QPoint Menu::openingPoint(QWidget* control, const QPoint& offset)
 
 void Menu::placePopup(QWidget* popup, QWidget* control, const QPoint& offset)
 {
-    QPoint target = openingPoint(control, offset);
+    placePopupAt(popup, openingPoint(control, offset));
+}
+
+void Menu::placePopupAt(QWidget* popup, QPoint target, QWidget* within)
+{
+    // A window not shown yet has no frame, and its frame geometry comes out a pixel short.
+    const QSize size = popup->isVisible() ? popup->frameGeometry().size() : popup->size();
+    // Each direction on its own: a popup taller than the panel still keeps to its sides.
+    const auto keep = [&target, size](const QRect& area, bool onlyWhereItFits) {
+        if (!onlyWhereItFits || size.width() <= area.width())
+            target.setX(std::max(area.left(), std::min(target.x(), area.right() + 1 - size.width())));
+        if (!onlyWhereItFits || size.height() <= area.height())
+            target.setY(std::max(area.top(), std::min(target.y(), area.bottom() + 1 - size.height())));
+    };
+    if (within)
+        keep(QRect(within->mapToGlobal(QPoint(0, 0)), within->size()), true);
     QScreen* screen = QGuiApplication::screenAt(target);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        const QSize size = popup->frameGeometry().size();
-        target.setX(std::max(area.left(), std::min(target.x(), area.right() + 1 - size.width())));
-        target.setY(std::max(area.top(), std::min(target.y(), area.bottom() + 1 - size.height())));
-    }
+    if (screen)
+        keep(screen->availableGeometry(), false);
     popup->move(target);
 }
 
@@ -133,13 +144,19 @@ void Menu::initMenu(int minimumWidth, int fontSize)
     setStyle(menuIconStyle());
 }
 
+QIcon Menu::resourceIcon(const QString& iconPath, int iconSize)
+{
+    QPixmap icon;
+    if (!iconPath.isEmpty() && ::ImageUtils::readImage(iconPath, DpiTool::scaleDefault(iconSize), icon))
+        return QIcon(icon);
+    return QIcon();
+}
+
 void Menu::setAction(const QString& iconPath, int iconSize, const QString& text, Handler handler,
                      const QKeySequence& shortcut)
 {
     auto* action = new QAction(this);
-    QPixmap icon;
-    if (!iconPath.isEmpty() && ::ImageUtils::readImage(iconPath, DpiTool::scaleDefault(iconSize), icon))
-        action->setIcon(QIcon(icon));
+    action->setIcon(resourceIcon(iconPath, iconSize));
     action->setText(text);
     action->setShortcut(shortcut);
     addHandledAction(action, std::move(handler));
@@ -261,6 +278,15 @@ void Menu::setChoice(const QString& iconPath, const QString& text, bool chosen, 
     choice->setProperty(kChoiceProperty, true);
     choice->setCheckable(true);
     choice->setChecked(chosen);
+}
+
+QAction* Menu::addChoiceMenu(QMenu* submenu, const QString& iconPath, bool chosen)
+{
+    QAction* entry = addMenu(submenu);
+    entry->setIcon(resourceIcon(iconPath, 14));
+    entry->setCheckable(true);
+    entry->setChecked(chosen);
+    return entry;
 }
 
 void Menu::enterEvent(QEvent* event)

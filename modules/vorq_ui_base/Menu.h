@@ -39,6 +39,10 @@ public:
     // the one chosen, so that a reader hears which is (a radio button, where a switch is
     // a check box: Accessibility's menu entries).
     void setChoice(const QString& iconPath, const QString& text, bool chosen, Handler handler);
+    // A submenu of such choices as one entry: drawn with its picture and checked while it
+    // holds the one chosen, so that the top level tells the choice and a reader hears it
+    // (Qt's own entry of a submenu, which says it is checked and opens a popup).
+    QAction* addChoiceMenu(QMenu* submenu, const QString& iconPath, bool chosen);
     // The action property that marks a choice.
     static constexpr const char* kChoiceProperty = "vorqMenuChoice";
 
@@ -57,6 +61,9 @@ public:
     static QPoint openingPoint(QWidget* control = nullptr, const QPoint& offset = QPoint());
     // Moves a popup window's top-left to its opening point, kept whole on that point's screen.
     static void placePopup(QWidget* popup, QWidget* control, const QPoint& offset = QPoint());
+    // Moves a popup window's top-left to `target` (global), kept inside `within` (a dialog's
+    // panel) where it fits there, not over what lies beside it, and whole on that point's screen.
+    static void placePopupAt(QWidget* popup, QPoint target, QWidget* within = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +74,8 @@ protected:
 
 private:
     void initMenu(int minimumWidth, int fontSize);
+    // An entry's picture, read at the size (scaled); none for a path that does not read.
+    static QIcon resourceIcon(const QString& iconPath, int iconSize);
     // The action joins the menu, connected to the handler unless it is empty.
     void addHandledAction(QAction* action, Handler handler);
     // The buttons of an entry's widget, left to right, that can take the keyboard.

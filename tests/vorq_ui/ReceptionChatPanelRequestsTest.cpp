@@ -545,19 +545,24 @@ TEST_F(ReceptionChatPanelRequestsTest, ACustomerHandedOverIsStillTheColleaguesWh
 TEST_F(ReceptionChatPanelRequestsTest, AHandoverTheServiceKeepsIsTheOneTheChatFollows)
 {
     ReceptionChatPanelWidget* panel = makePanel();
-    const auto open = [this, panel](const char* pin) {
+    const auto open = [this, panel](const std::string& pin) {
         advance(1000);
         switchChat(panel, pin);
-        return testsupport::pumpUntil([&] { return panel->currentSession().pin == QLatin1String(pin); }, 5000);
+        return testsupport::pumpUntil([&] { return panel->currentSession().pin == QString::fromStdString(pin); }, 5000);
     };
+    // Customers of this run alone: a repeated run finds none of them handed over or come again.
+    static int runs = 0;
+    const std::string run = std::to_string(++runs);
+    const std::string handed = "servicehanded" + run;
+    const std::string kept = "servicekept" + run;
     const auto head = [panel](const char* name) { return panel->findChild<PushButton*>(QLatin1String(name)); };
     auto* box = panel->findChild<ReceptionEditBoxWidget*>();
     ASSERT_TRUE(box && head("RelayBtn") && head("CallBtn") && head("SendMsgBtn"));
     auto* text = box->findChild<QTextEdit*>();
     ASSERT_NE(text, nullptr);
 
-    ASSERT_TRUE(comeInAndHandOver("servicehanded", "sid-servicehanded"));
-    ASSERT_TRUE(open("servicehanded"));
+    ASSERT_TRUE(comeInAndHandOver(handed, "sid-" + handed));
+    ASSERT_TRUE(open(handed));
     EXPECT_TRUE(testsupport::pumpUntil([text] { return text->isReadOnly(); }, 5000)) << "the colleague's chat takes text";
     for (const char* name : {"RelayBtn", "CallBtn", "SendMsgBtn"})
         EXPECT_FALSE(head(name)->isEnabled()) << name << " for the customer handed over";
@@ -567,12 +572,12 @@ TEST_F(ReceptionChatPanelRequestsTest, AHandoverTheServiceKeepsIsTheOneTheChatFo
                                                       : QStringLiteral("You transferred the customer to a colleague"));
     }
 
-    ASSERT_TRUE(open("servicekept"));
-    Json::Value again = agent::customerMessage("servicehanded", "servicehanded-again", "text", "me again", 0);
-    again["body"]["chatinfo"]["sid"] = "sid-servicehanded-2";
+    ASSERT_TRUE(open(kept));
+    Json::Value again = agent::customerMessage(handed, handed + "-again", "text", "me again", 0);
+    again["body"]["chatinfo"]["sid"] = "sid-" + handed + "-2";
     standIn().push(again);
-    ASSERT_TRUE(testsupport::pumpUntil([] { return !handedOverInTheService("servicehanded"); }, 15000));
-    ASSERT_TRUE(open("servicehanded"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !handedOverInTheService(handed); }, 15000));
+    ASSERT_TRUE(open(handed));
     testsupport::pumpFor(300);
     for (const char* name : {"RelayBtn", "CallBtn", "SendMsgBtn"})
         EXPECT_TRUE(head(name)->isEnabled()) << name << " for the customer come again";
@@ -584,7 +589,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AHandoverTheServiceKeepsIsTheOneTheChatFo
     }
     const std::size_t sent = chatMessagesSent().size();
     text->setFocus();
-    QTest::keyClicks(text, "welcome back");
+    QTest::keyClicks(text, QString::fromStdString("welcome back " + run));
     QTest::keyClick(text, Qt::Key_Return);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return chatMessagesSent().size() > sent; }, 5000))
         << "the reply to the customer come again did not go";

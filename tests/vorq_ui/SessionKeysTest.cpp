@@ -36,6 +36,7 @@
 #include "common/GoldenCases.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QApplication>
 #include <QGuiApplication>
@@ -1153,6 +1154,82 @@ TEST_P(ReceptionByKeysTest, TheListsToolsAreTabStopsWhoseMenusOpenUnderThem)
         const QRect menu = menuOpenedBy([] { keywalk::press(Qt::Key_Space); });
         EXPECT_TRUE(besides(menu, onScreen(tool))) << "menu at " << menu.x() << "," << menu.y();
     }
+}
+
+// The Sort menu opened by Space ticks the list's order at its top level: the group that holds
+// it (or the wait time itself) is drawn with the tick and is checked for a reader, the others
+// not; the group's own entry ticks it inside.
+TEST_P(ReceptionByKeysTest, TheSortMenuTicksTheListsOrderAtItsTopLevel)
+{
+    auto sessions = VORQCore::shareInstance()->sessionService();
+    const int kept = sessions->sortSetting();
+    auto* sort = consultations()->findChild<QAbstractButton*>(QStringLiteral("SortBtn"));
+    ASSERT_NE(sort, nullptr);
+    const QStringList top = chinese() ? QStringList{QStringLiteral("按客户消息排序"), QStringLiteral("按接入时间排序"),
+                                                    QStringLiteral("按等待时长排序")}
+                                      : QStringList{QStringLiteral("By the customer's last message"),
+                                                    QStringLiteral("By arrival"), QStringLiteral("By waiting time")};
+    struct Case
+    {
+        int order;
+        int ticked; // the top-level entry
+        int inside; // its entry inside the group, -1 for none
+    };
+    const Case cases[] = {{1, 0, 0}, {2, 0, 1}, {4, 1, 0}, {5, 1, 1}, {3, 2, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        sessions->settingSort(c.order);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return sessions->sortSetting() == c.order; }));
+        atTheBox();
+        parkPointer();
+        ASSERT_GE(keywalk::tabTo(sort, 120), 0) << "Tab never reaches Sort";
+        struct Entry
+        {
+            QString text;
+            bool checked = false;
+            bool heard = false;
+            bool pictured = false;
+            QList<bool> inside;
+        };
+        auto entries = std::make_shared<QList<Entry>>();
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible() || !entries->isEmpty())
+                return;
+            QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(menu);
+            for (int i = 0; i < menu->actions().size(); ++i) {
+                QAction* action = menu->actions().at(i);
+                Entry entry{action->text(), action->isChecked(),
+                            heard && heard->child(i) && heard->child(i)->state().checked, !action->icon().isNull(), {}};
+                if (QMenu* group = action->menu())
+                    for (QAction* inner : group->actions())
+                        entry.inside << inner->isChecked();
+                *entries << entry;
+            }
+            menu->close();
+        });
+        watch.start();
+        QTimer::singleShot(0, [] { keywalk::press(Qt::Key_Space); });
+        ASSERT_TRUE(testsupport::pumpUntil([entries] { return !entries->isEmpty(); }, 3000)) << "Space opened no menu";
+        watch.stop();
+        testsupport::pumpFor(100);
+        ASSERT_EQ(entries->size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const Entry& entry = entries->at(i);
+            SCOPED_TRACE(entry.text.toStdString());
+            EXPECT_EQ(entry.text, top.at(i));
+            EXPECT_EQ(entry.checked, i == c.ticked);
+            EXPECT_EQ(entry.heard, i == c.ticked) << "as a reader hears it";
+            EXPECT_TRUE(entry.pictured) << "drawn without its tick or its blank";
+            if (i < 2) {
+                EXPECT_EQ(entry.inside, (QList<bool>{i == c.ticked && c.inside == 0, i == c.ticked && c.inside == 1}));
+            }
+        }
+    }
+    sessions->settingSort(kept);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return sessions->sortSetting() == kept; }));
 }
 
 // Review A 7, B 8 and en-keys 6: the main menu, the chat head's report menu and the send

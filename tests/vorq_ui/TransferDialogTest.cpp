@@ -39,6 +39,7 @@
 #include <QTextEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::toastTexts;
@@ -904,7 +905,13 @@ TEST_F(TransferReasonPopupTest, ThePopupOpensBelowARowNearTheTopAndAboveOneNearT
         const QPoint global = tree->viewport()->mapToGlobal(corner);
         const bool above = tree->height() < corner.y() + popup->height();
         (above ? sawAbove : sawBelow) = true;
-        EXPECT_EQ(popup->x(), global.x() - popup->width() / 2 - DpiTool::scaleDefault(30)) << row;
+        // At the remark button, kept inside the dialog's panel.
+        QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("DlgInnerWidget"));
+        ASSERT_NE(panel, nullptr);
+        const int left = panel->mapToGlobal(QPoint(0, 0)).x();
+        EXPECT_EQ(popup->x(), std::clamp(global.x() - popup->width() / 2 - DpiTool::scaleDefault(30), left,
+                                         left + panel->width() - popup->width()))
+            << row;
         EXPECT_EQ(popup->y(), above ? global.y() - popup->height() - DpiTool::scaleDefault(5)
                                     : global.y() + DpiTool::scaleDefault(20))
             << row;
@@ -912,6 +919,43 @@ TEST_F(TransferReasonPopupTest, ThePopupOpensBelowARowNearTheTopAndAboveOneNearT
     }
     EXPECT_TRUE(sawBelow);
     EXPECT_TRUE(sawAbove);
+}
+
+// The remark popup is drawn inside its dialog's panel, not over what lies beside it: opened by a row's
+// remark button near the top and the bottom, and by Ctrl+Return on a row.
+TEST_F(TransferReasonPopupTest, ThePopupStaysInsideItsDialog)
+{
+    TransferDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    TreeWidget* tree = dialog->tree();
+    ASSERT_TRUE(expandFirst(tree));
+    const auto inside = [dialog](const char* how) {
+        TransferReasonWidget* popup = TransferReasonWidget::openWidget();
+        if (!popup || !popup->isVisible())
+            return ::testing::AssertionFailure() << how << ": no popup";
+        QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("DlgInnerWidget"));
+        if (!panel)
+            return ::testing::AssertionFailure() << how << ": no panel";
+        const QRect frame(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+        const QRect drawn = popup->frameGeometry();
+        if (!frame.contains(drawn))
+            return ::testing::AssertionFailure()
+                   << how << ": the popup at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+                   << drawn.height() << " outside the dialog at " << frame.x() << "," << frame.y() << " "
+                   << frame.width() << "x" << frame.height();
+        return ::testing::AssertionSuccess();
+    };
+    for (int row : {1, 3}) {
+        const QRect rect = visibleRow(tree, row);
+        clickButton(tree, rect, remarkButton(rect));
+        EXPECT_TRUE(inside(row == 1 ? "the remark button near the top" : "the remark button near the bottom"));
+        TransferReasonWidget::closeReasonWidget();
+    }
+    tree->setFocus();
+    tree->setCurrentIndex(tree->indexBelow(tree->model()->index(0, 0)));
+    QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferReasonWidget::openWidget() && TransferReasonWidget::openWidget()->isVisible(); }));
+    EXPECT_TRUE(inside("Ctrl+Return"));
 }
 
 // --- Goldens ------------------------------------------------------------------------------

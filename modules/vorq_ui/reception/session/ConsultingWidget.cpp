@@ -635,16 +635,19 @@ void ConsultingWidget::slotSortBtn()
                 service->settingSort(value);
         };
     };
+    // The list's order is ticked, and its group at the top level.
     auto* menu = new Menu(200, 12);
     auto* byMessage = new Menu(tr("Sort by customer message"), 12, menu);
-    byMessage->setAction(icon(1), tr("Customer message descending order"), choose(1));
-    byMessage->setAction(icon(2), tr("Customer message ascending order"), choose(2));
-    menu->addMenu(byMessage);
+    byMessage->setChoice(icon(1), tr("Customer message descending order"), current == 1, choose(1));
+    byMessage->setChoice(icon(2), tr("Customer message ascending order"), current == 2, choose(2));
+    const bool messageOrder = current == 1 || current == 2;
+    menu->addChoiceMenu(byMessage, icon(messageOrder ? current : 0), messageOrder);
     auto* byAccess = new Menu(tr("Sort by access time"), 12, menu);
-    byAccess->setAction(icon(4), tr("New users enter from above"), choose(4));
-    byAccess->setAction(icon(5), tr("New users enter from below"), choose(5));
-    menu->addMenu(byAccess);
-    menu->setAction(icon(3), tr("Sort by wait time"), choose(3));
+    byAccess->setChoice(icon(4), tr("New users enter from above"), current == 4, choose(4));
+    byAccess->setChoice(icon(5), tr("New users enter from below"), current == 5, choose(5));
+    const bool accessOrder = current == 4 || current == 5;
+    menu->addChoiceMenu(byAccess, icon(accessOrder ? current : 0), accessOrder);
+    menu->setChoice(icon(3), tr("Sort by wait time"), current == 3, choose(3));
     NestedLoop loop(this);
     menu->exec(Menu::openingPoint(m_sortButton));
     VORQCore::clickBuryingPoint("Tallo_SessionList_Sort");

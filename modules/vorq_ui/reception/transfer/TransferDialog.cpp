@@ -17,6 +17,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LoadingWidgets.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
@@ -517,12 +518,13 @@ void TransferDialog::showReasonPopup(const QPoint& point)
         if (alive.lock())
             transferWithReason(record);
     });
-    // The point is in the view's coordinates; above the row when the popup would not fit below.
+    // The point is in the view's coordinates; above the row when the popup would not fit below,
+    // and inside the dialog, not over the window beside it.
     const QPoint global = m_tree->viewport()->mapToGlobal(point);
     const int x = global.x() - popup->width() / 2 - DpiTool::scaleDefault(30);
     const int y = m_tree->height() < point.y() + popup->height() ? global.y() - popup->height() - DpiTool::scaleDefault(5)
                                                                  : global.y() + DpiTool::scaleDefault(20);
-    popup->move(x, y);
+    Menu::placePopupAt(popup, QPoint(x, y), innerPanel());
     popup->show();
 }
 
