@@ -2,6 +2,7 @@
 
 #include "DpiTool.h"
 #include "Label.h"
+#include "Menu.h"
 #include "PushButton.h"
 #include "UiUtils.h"
 #include "inner/DateTimePicker.h"
@@ -127,7 +128,8 @@ void DateTimeSelector::showPicker()
     if (m_minimum.isValid())
         m_picker->setMinimumDate(TextUtils::toMerchantZone(m_minimum).date());
     m_picker->setDateTimeSilently(m_dateTime);
-    m_picker->move(target);
+    // Below the field, kept inside its dialog.
+    Menu::placePopupAt(m_picker, target, Menu::dialogPanel(this));
     m_picker->show();
     m_picker->activateWindow();
     update();

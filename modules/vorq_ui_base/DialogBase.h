@@ -95,11 +95,11 @@ public:
     // Closes the dialog.
     virtual void cancelAction();
     virtual void functionAction();
+    // The panel inside the shadow's margin: what the agent sees as the dialog.
+    QWidget* innerPanel() const;
 
 protected:
     QVBoxLayout* mainLayout() const;
-    // The panel inside the shadow's margin: what the agent sees as the dialog.
-    QWidget* innerPanel() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "Menu.h"
 
 #include "BaseWidget.h"
+#include "DialogBase.h"
 #include "DpiTool.h"
 #include "FocusMark.h"
 #include "UiUtils.h"
@@ -109,7 +110,10 @@ void Menu::placePopup(QWidget* popup, QWidget* control, const QPoint& offset)
 
 void Menu::placePopupAt(QWidget* popup, QPoint target, QWidget* within)
 {
-    // A window not shown yet has no frame, and its frame geometry comes out a pixel short.
+    // A window not shown yet has no frame, and its frame geometry comes out a pixel short; one
+    // never sized takes its size as it shows.
+    if (!popup->isVisible() && !popup->testAttribute(Qt::WA_Resized))
+        popup->adjustSize();
     const QSize size = popup->isVisible() ? popup->frameGeometry().size() : popup->size();
     // Each direction on its own: a popup taller than the panel still keeps to its sides.
     const auto keep = [&target, size](const QRect& area, bool onlyWhereItFits) {
@@ -126,6 +130,12 @@ void Menu::placePopupAt(QWidget* popup, QPoint target, QWidget* within)
     if (screen)
         keep(screen->availableGeometry(), false);
     popup->move(target);
+}
+
+QWidget* Menu::dialogPanel(QWidget* control)
+{
+    auto* dialog = control ? qobject_cast<DialogBase*>(control->window()) : nullptr;
+    return dialog ? dialog->innerPanel() : nullptr;
 }
 
 void Menu::initMenu(int minimumWidth, int fontSize)

@@ -64,6 +64,9 @@ public:
     // Moves a popup window's top-left to `target` (global), kept inside `within` (a dialog's
     // panel) where it fits there, not over what lies beside it, and whole on that point's screen.
     static void placePopupAt(QWidget* popup, QPoint target, QWidget* within = nullptr);
+    // The panel of the dialog the control is in (what the agent sees as the dialog), for
+    // placePopupAt; none outside a dialog.
+    static QWidget* dialogPanel(QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

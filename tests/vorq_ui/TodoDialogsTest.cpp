@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
@@ -354,6 +355,61 @@ TEST_F(TodoDialogsTest, ADeadlinePickedByHandIsReadOnTheMerchantsClockFarFromThe
               "2026-03-15 02:00");
     EXPECT_EQ(TextUtils::timestampToString(deadline, "yyyy-MM-dd HH:mm").toStdString(), "2026-03-15 10:00");
     TimeCorrector::setSystemTime(0);
+}
+
+// The popups the to-do's fields open are drawn inside the dialog and on the screen, not past
+// its edge over what lies beside or below it: the follower's and the related orders' lists
+// and the calendar.
+TEST_F(TodoDialogsTest, ThePopupsOfItsFieldsOpenInsideTheDialog)
+{
+    QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-popups");
+    ASSERT_TRUE(dialog);
+    chooseStandInType(dialog);
+    QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("DlgInnerWidget"));
+    ASSERT_NE(panel, nullptr);
+    const auto inside = [&](QWidget* popup, const char* what) {
+        const QRect frame(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+        const QRect drawn = popup->frameGeometry();
+        const QRect screen = panel->screen()->availableGeometry();
+        if (frame.contains(drawn) && screen.contains(drawn))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << what << " at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height()
+               << ", the dialog at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+               << ", the screen " << screen.width() << "x" << screen.height();
+    };
+    for (const char* kind : {"vorq::WaiterSelector", "vorq::OrderSelector"}) {
+        SCOPED_TRACE(kind);
+        QWidget* selector = nullptr;
+        for (QWidget* child : dialog->findChildren<QWidget*>())
+            if (child->inherits(kind))
+                selector = child;
+        ASSERT_NE(selector, nullptr);
+        QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, selector->rect().center());
+        QWidget* list = nullptr;
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            for (QWidget* child : selector->findChildren<QWidget*>())
+                if (child->isWindow() && child->isVisible())
+                    list = child;
+            return list != nullptr;
+        }, kTodoWaitMs)) << "the field's list did not open";
+        EXPECT_TRUE(inside(list, kind));
+        list->close();
+        testsupport::pumpFor(50);
+    }
+
+    clickButton(deadlineButton(dialog, "Other"));
+    auto* field = dialog->findChild<DateTimeSelector*>();
+    ASSERT_TRUE(field && field->isVisible());
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    auto* calendar = field->findChild<QCalendarWidget*>();
+    ASSERT_TRUE(calendar);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return calendar->isVisible(); }, kTodoWaitMs));
+    EXPECT_TRUE(inside(calendar->window(), "the calendar"));
+    // The calendar's window goes before the dialog that holds it.
+    calendar->window()->close();
+    testsupport::pumpFor(50);
+    delete dialog.data();
 }
 
 // Review B 4: the to-do's own deadline by keys alone: the "Other" choice, Tab to its field,

@@ -3,6 +3,7 @@
 #include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -79,8 +80,10 @@ bool SelectorField::eventFilter(QObject* watched, QEvent* event)
 
 void SelectorField::showPopupBelow(QWidget* popup, int gap)
 {
-    popup->move(mapToGlobal(rect().bottomLeft()) + QPoint(0, DpiTool::scaleDefault(gap)));
+    // Below the field, kept inside its dialog (over the field when the room below is short).
     popup->setFixedWidth(width());
+    Menu::placePopupAt(popup, mapToGlobal(rect().bottomLeft()) + QPoint(0, DpiTool::scaleDefault(gap)),
+                       Menu::dialogPanel(this));
     popup->show();
     popup->activateWindow();
     update();
