@@ -128,12 +128,6 @@ const Exempt kUnpressed[] = {
     // The robot's banner: its close box dismisses the banner, which stays hidden for the rest
     // of its case (the case goes on to resize it).
     {"^reception_robot_banner", ".", "its close box dismisses the banner for the rest of the case"},
-    // The settings page: a choice is stored as it is pressed (the sweep's own undo presses it
-    // back, and every area passed pressed), but pressed, its cases ended in a crash on a network
-    // thread's socket (QIODevice's ready-read or bytes-written signal) about once in twenty runs
-    // side by side, where the unpressed sweep ran clean; the invitation's Confirm stores its
-    // words, which the page then shows.
-    {"^(settings_|invite_comments)", ".", "a choice or a text confirmed is stored: pressed, the case crashed under load"},
     // An account's tab pressed starts that account's process of the program (the case's own
     // program here), which no undo ends.
     {"^account_tabs", ".", "a tab pressed starts its account's process"},
