@@ -133,10 +133,6 @@ const Exempt kUnpressed[] = {
     {"^account_tabs", ".", "a tab pressed starts its account's process"},
     // The avatar and name confirmed are sent to the server as the agent's own.
     {"^(personal_data|avatar_crop)", ".", "the avatar or name confirmed is the agent's at the server"},
-    // A quick-reply tab's press loads its phrases from the server and marks the card tab's
-    // reminder read in the store (the fixture could put that back); pressed, the panel's case
-    // ended twice in forty runs side by side in a crash on a network thread, not yet found.
-    {"^quick_reply_(panel|tabs)", ".", "a tab pressed loads its phrases: pressed, the case crashed under load"},
 };
 
 // Pointer handlers the sweep does not press, each with what the keys do instead. Every other
