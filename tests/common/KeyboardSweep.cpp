@@ -112,10 +112,6 @@ const Exempt kNoReturn[] = {
 // the later cases of the window show it. A window pressed puts back what its presses store
 // through its case's fixture (the agent's presence under the session title).
 const Exempt kUnpressed[] = {
-    // A consulted group's header opens the group, which loads its rows from the server: the
-    // counts in the headers stay as loaded. Space and Return at its arrow do what its click
-    // does (NavigationTest).
-    {"^consulted_page", "^vorq::GroupTitleWidget#$", "opening a group loads its rows and counts"},
     // The goldens' check that a button given no focus is found (GoldenMutations.h) sweeps the
     // window twice for reach alone and holds the button it names between the sweeps; the
     // golden's own sweep presses that window.
