@@ -121,9 +121,6 @@ const Exempt kUnpressed[] = {
     // and the left bar's more menu and version stay as the press left them.
     {"^(main_window|main_web_layout|leftbar|reception_screen|reception_plugin_list)", ".",
      "a press opens pages, tabs and plug-in windows the stack and the tab bar keep"},
-    // The robot's banner: its close box dismisses the banner, which stays hidden for the rest
-    // of its case (the case goes on to resize it).
-    {"^reception_robot_banner", ".", "its close box dismisses the banner for the rest of the case"},
     // An account's tab pressed starts that account's process of the program (the case's own
     // program here), which no undo ends.
     {"^account_tabs", ".", "a tab pressed starts its account's process"},
