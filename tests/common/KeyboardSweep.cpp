@@ -121,9 +121,11 @@ const Exempt kUnpressed[] = {
     // and the left bar's more menu and version stay as the press left them.
     {"^(main_window|main_web_layout|leftbar|reception_screen|reception_plugin_list)", ".",
      "a press opens pages, tabs and plug-in windows the stack and the tab bar keep"},
-    // An account's tab pressed starts that account's process of the program (the case's own
-    // program here), which no undo ends.
-    {"^account_tabs", ".", "a tab pressed starts its account's process"},
+    // The account bar: its add button starts the program again (OSUtils::startDetached of the
+    // program's own file: in a case, the whole test program), and a tab writes the switch into
+    // the accounts' store that every account's process shares and posts it to that process;
+    // neither has a seam a case can route.
+    {"^account_tabs", ".", "a press starts a process of the program or switches the shared accounts"},
     // The avatar and name confirmed are sent to the server as the agent's own.
     {"^(personal_data|avatar_crop)", ".", "the avatar or name confirmed is the agent's at the server"},
 };
