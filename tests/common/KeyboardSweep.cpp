@@ -105,6 +105,9 @@ const Exempt kNoReturn[] = {
     // A figure moves by Ctrl and the arrows; Return in the dialog is its Save, as from any
     // of its stops.
     {"^data_sort", "^vorq::DataLabel#", "Return is the dialog's Save"},
+    // The crop frame moves by the arrows and grows by + and -; Return there is the dialog's
+    // Confirm (PersonalDataTest.ReturnInTheCropFrameSendsTheCrop).
+    {"^avatar_crop", "^vorq::CutImg#", "Return is the dialog's Confirm"},
 };
 
 // Controls the sweep reaches but does not press, with the reason: what a press does there
@@ -126,8 +129,6 @@ const Exempt kUnpressed[] = {
     // the accounts' store that every account's process shares and posts it to that process;
     // neither has a seam a case can route.
     {"^account_tabs", ".", "a press starts a process of the program or switches the shared accounts"},
-    // The avatar and name confirmed are sent to the server as the agent's own.
-    {"^(personal_data|avatar_crop)", ".", "the avatar or name confirmed is the agent's at the server"},
 };
 
 // Pointer handlers the sweep does not press, each with what the keys do instead. Every other

@@ -38,6 +38,7 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <memory>
 
 using vorq::ModifyHeadDialog;
@@ -507,6 +508,26 @@ TEST_F(PersonalDataTest, TwoCropsLeaveOneFileAndTheLastIsSent)
     EXPECT_EQ(userInfoPackets().back()["body"]["profile"]["avatar"].asString().rfind(standIn().httpBase(), 0), 0u);
 }
 
+// By keys alone: the arrows move the crop frame and Return there is the dialog's Confirm,
+// which sends the crop; it pressed the "Default avatars" tab, the first button Qt found, and
+// left the crop.
+TEST_F(PersonalDataTest, ReturnInTheCropFrameSendsTheCrop)
+{
+    ModifyHeadDialog dialog(me);
+    dialog.show();
+    choose(dialog, writeFile(folder() + "/face.png", pngBytes(400, 300)));
+    ASSERT_TRUE(onCropPage(dialog));
+    QFrame* frame = dialog.findChild<vorq::ImgCroppingWidget*>()->findChild<QFrame*>();
+    frame->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame, Qt::Key_Right);
+    ASSERT_FALSE(dialog.cropPath().isEmpty()) << "the frame moved by its key gives its crop";
+    const size_t before = userInfoPackets().size();
+    QTest::keyClick(frame, Qt::Key_Return);
+    EXPECT_TRUE(onCropPage(dialog) || !dialog.isVisible()) << "Return turned the dialog to the default avatars";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return userInfoPackets().size() == before + 1; }, 15000));
+    EXPECT_EQ(userInfoPackets().back()["body"]["profile"]["avatar"].asString().rfind(standIn().httpBase(), 0), 0u);
+}
+
 // The crop is the frame's square of the picture as its reader scales it to the cropper,
 // whatever the format, the orientation, or a picture smaller than the cropper.
 TEST_F(PersonalDataTest, ACropIsTakenFromThePictureAtTheCroppersSize)
@@ -617,6 +638,23 @@ TEST_P(PersonalDataGoldenTest, TheDialogsLookAsTheirGoldens)
             return dialog;
         });
     EXPECT_TRUE(cropPage.matched) << cropPage.message;
+
+    // The sweep presses Confirm, which makes the crop the agent's avatar at the server: the
+    // avatar of the start is put back for the later cases, after the sweep's own uploads,
+    // which may come late under load (the last change sent is the one that stays).
+    const auto current = [] { return VORQCore::shareInstance()->currentUser().avatar; };
+    for (int round = 0; round < 5; ++round) {
+        auto answer = std::make_shared<std::atomic<int>>(0);
+        VORQCore::shareInstance()->userService()->modifyUserInfo(2, me, [answer](int code, const QString&) {
+            *answer = code == 1 ? 1 : -1;
+        });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return *answer != 0; }, 15000));
+        const size_t sent = userInfoPackets().size();
+        testsupport::pumpFor(1000);
+        if (userInfoPackets().size() == sent && testsupport::pumpUntil([&] { return current() == me.avatar; }, 5000))
+            break;
+    }
+    EXPECT_EQ(current().toStdString(), me.avatar.toStdString()) << "the agent's card read again after the change";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, PersonalDataGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
