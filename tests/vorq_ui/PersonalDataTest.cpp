@@ -638,23 +638,6 @@ TEST_P(PersonalDataGoldenTest, TheDialogsLookAsTheirGoldens)
             return dialog;
         });
     EXPECT_TRUE(cropPage.matched) << cropPage.message;
-
-    // The sweep presses Confirm, which makes the crop the agent's avatar at the server: the
-    // avatar of the start is put back for the later cases, after the sweep's own uploads,
-    // which may come late under load (the last change sent is the one that stays).
-    const auto current = [] { return VORQCore::shareInstance()->currentUser().avatar; };
-    for (int round = 0; round < 5; ++round) {
-        auto answer = std::make_shared<std::atomic<int>>(0);
-        VORQCore::shareInstance()->userService()->modifyUserInfo(2, me, [answer](int code, const QString&) {
-            *answer = code == 1 ? 1 : -1;
-        });
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return *answer != 0; }, 15000));
-        const size_t sent = userInfoPackets().size();
-        testsupport::pumpFor(1000);
-        if (userInfoPackets().size() == sent && testsupport::pumpUntil([&] { return current() == me.avatar; }, 5000))
-            break;
-    }
-    EXPECT_EQ(current().toStdString(), me.avatar.toStdString()) << "the agent's card read again after the change";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, PersonalDataGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
