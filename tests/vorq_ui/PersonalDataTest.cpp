@@ -38,7 +38,6 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
-#include <atomic>
 #include <memory>
 
 using vorq::ModifyHeadDialog;
