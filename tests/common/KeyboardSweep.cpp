@@ -105,6 +105,9 @@ const Exempt kNoReturn[] = {
     // A figure moves by Ctrl and the arrows; Return in the dialog is its Save, as from any
     // of its stops.
     {"^data_sort", "^vorq::DataLabel#", "Return is the dialog's Save"},
+    // The crop frame moves by the arrows and grows by + and -; Return there is the dialog's
+    // Confirm (PersonalDataTest.ReturnInTheCropFrameSendsTheCrop).
+    {"^avatar_crop", "^vorq::CutImg#", "Return is the dialog's Confirm"},
 };
 
 // Controls the sweep reaches but does not press, with the reason: what a press does there
@@ -112,10 +115,6 @@ const Exempt kNoReturn[] = {
 // the later cases of the window show it. A window pressed puts back what its presses store
 // through its case's fixture (the agent's presence under the session title).
 const Exempt kUnpressed[] = {
-    // A consulted group's header opens the group, which loads its rows from the server: the
-    // counts in the headers stay as loaded. Space and Return at its arrow do what its click
-    // does (NavigationTest).
-    {"^consulted_page", "^vorq::GroupTitleWidget#$", "opening a group loads its rows and counts"},
     // The goldens' check that a button given no focus is found (GoldenMutations.h) sweeps the
     // window twice for reach alone and holds the button it names between the sweeps; the
     // golden's own sweep presses that window.
@@ -125,24 +124,17 @@ const Exempt kUnpressed[] = {
     // and the left bar's more menu and version stay as the press left them.
     {"^(main_window|main_web_layout|leftbar|reception_screen|reception_plugin_list)", ".",
      "a press opens pages, tabs and plug-in windows the stack and the tab bar keep"},
-    // The robot's banner: its close box dismisses the banner, which stays hidden for the rest
-    // of its case (the case goes on to resize it).
-    {"^reception_robot_banner", ".", "its close box dismisses the banner for the rest of the case"},
-    // The settings page: a choice is stored as it is pressed (the sweep's own undo presses it
-    // back, and every area passed pressed), but pressed, its cases ended in a crash on a network
-    // thread's socket (QIODevice's ready-read or bytes-written signal) about once in twenty runs
-    // side by side, where the unpressed sweep ran clean; the invitation's Confirm stores its
-    // words, which the page then shows.
-    {"^(settings_|invite_comments)", ".", "a choice or a text confirmed is stored: pressed, the case crashed under load"},
-    // An account's tab pressed starts that account's process of the program (the case's own
-    // program here), which no undo ends.
-    {"^account_tabs", ".", "a tab pressed starts its account's process"},
-    // The avatar and name confirmed are sent to the server as the agent's own.
-    {"^(personal_data|avatar_crop)", ".", "the avatar or name confirmed is the agent's at the server"},
-    // A quick-reply tab's press loads its phrases from the server and marks the card tab's
-    // reminder read in the store (the fixture could put that back); pressed, the panel's case
-    // ended twice in forty runs side by side in a crash on a network thread, not yet found.
-    {"^quick_reply_(panel|tabs)", ".", "a tab pressed loads its phrases: pressed, the case crashed under load"},
+    // The account bar: its add button starts the program again (OSUtils::startDetached of the
+    // program's own file: in a case, the whole test program), and a tab writes the switch into
+    // the accounts' store that every account's process shares and posts it to that process;
+    // neither has a seam a case can route.
+    {"^account_tabs", ".", "a press starts a process of the program or switches the shared accounts"},
+    // The avatar dialog's Confirm makes the crop the agent's avatar at the server, which the
+    // personal data dialogs of the later cases show: sent back by the case after the sweep,
+    // the default avatar was not the agent's card within 15 s with the machine busy (the
+    // sweep's own uploads of the crop may land after it), though it is at once on a quiet
+    // one. The rest of the dialog (its tabs, heads, crop frame) is pressed.
+    {"^avatar_crop", "^vorq::PushButton#confirmBtn$", "Confirm makes the crop the agent's avatar at the server"},
 };
 
 // Pointer handlers the sweep does not press, each with what the keys do instead. Every other

@@ -507,6 +507,26 @@ TEST_F(PersonalDataTest, TwoCropsLeaveOneFileAndTheLastIsSent)
     EXPECT_EQ(userInfoPackets().back()["body"]["profile"]["avatar"].asString().rfind(standIn().httpBase(), 0), 0u);
 }
 
+// By keys alone: the arrows move the crop frame and Return there is the dialog's Confirm,
+// which sends the crop; it pressed the "Default avatars" tab, the first button Qt found, and
+// left the crop.
+TEST_F(PersonalDataTest, ReturnInTheCropFrameSendsTheCrop)
+{
+    ModifyHeadDialog dialog(me);
+    dialog.show();
+    choose(dialog, writeFile(folder() + "/face.png", pngBytes(400, 300)));
+    ASSERT_TRUE(onCropPage(dialog));
+    QFrame* frame = dialog.findChild<vorq::ImgCroppingWidget*>()->findChild<QFrame*>();
+    frame->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame, Qt::Key_Right);
+    ASSERT_FALSE(dialog.cropPath().isEmpty()) << "the frame moved by its key gives its crop";
+    const size_t before = userInfoPackets().size();
+    QTest::keyClick(frame, Qt::Key_Return);
+    EXPECT_TRUE(onCropPage(dialog) || !dialog.isVisible()) << "Return turned the dialog to the default avatars";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return userInfoPackets().size() == before + 1; }, 15000));
+    EXPECT_EQ(userInfoPackets().back()["body"]["profile"]["avatar"].asString().rfind(standIn().httpBase(), 0), 0u);
+}
+
 // The crop is the frame's square of the picture as its reader scales it to the cropper,
 // whatever the format, the orientation, or a picture smaller than the cropper.
 TEST_F(PersonalDataTest, ACropIsTakenFromThePictureAtTheCroppersSize)

@@ -1,6 +1,7 @@
 // The quick-reply panel, its rows with thumbnails and the search popup with ten rows and
 // its tip, as the agent sees them at 96 and 144 DPI.
 #include "QuickReplyTestKit.h"
+#include "RefusedWrites.h"
 
 #include "common/Fit.h"
 #include "common/GoldenCases.h"
@@ -63,6 +64,12 @@ protected:
     void TearDown() override
     {
         testsupport::pumpFor(50);
+        // The sweep presses the card tab, which marks the card reminder seen in the store:
+        // the later cases' panels show it again.
+        const std::string waiterStore = uitest::storeFile("waiter.db");
+        if (!waiterStore.empty())
+            testsupport::sqlExecOnFile(waiterStore,
+                                       R"(DELETE FROM "DBKeyValue" WHERE "key" = 'QUICK_CARD_FEATURE_REMINDER';)");
         testsupport::useDpiAndSkin(96, kSkin);
         QuickReplyTest::TearDown();
     }

@@ -267,6 +267,8 @@ TEST_P(RobotBannerTest, ALongHintIsCutWithAnEllipsisAtTheBannersWidth)
 {
     const QString hint = QStringLiteral("Your shop robot is ready to answer customers at night and on holidays, "
                                         "switch it on now so that no customer waits");
+    // The sweep presses the banner's link.
+    UrlCatcher urls({"https", "http"});
     open();
     InfoTipWidget* banner = panel->receptionBanner();
     auto* message = banner->findChild<PushButton*>(QStringLiteral("InfoBtn"));
@@ -291,6 +293,11 @@ TEST_P(RobotBannerTest, ALongHintIsCutWithAnEllipsisAtTheBannersWidth)
     const testsupport::GoldenResult result =
         testsupport::matchesGoldenImage(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, banner->grab().toImage(), banner);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    // The sweep presses the close box, which dismisses the banner until the server's next
+    // reminder: the reminder comes again.
+    pushWaiterEvent("mall_isv_robot_config_notify", "status_change", activation(2, qPrintable(hint), kStartUrl));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible() && message->text() == hint; }, kAnswerMs));
+    testsupport::pumpFor(100);
 
     // A wider column shows more of it, a narrower one less.
     const int before = shown.size();

@@ -1,6 +1,7 @@
 // The current-session tree as the agent sees it at 96 and 144 DPI in both layouts (waiting
 // pills of every kind, an unread badge, marks, a session tag and the selected row), and
 // the consulted page with a customer list open.
+#include "ConsultedCounts.h"
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
@@ -194,6 +195,7 @@ TEST_P(ConsultedGoldensTest, TheConsultedPageWithTheBlacklistOpen)
             page->init();
             page->setFixedSize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(520));
             page->show();
+            uitest::loadTheNoOrderCount(page);
             GroupTitleWidget* title = page->title(ConsultedWidget::Blacklist);
             QTest::mouseClick(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
             testsupport::pumpUntil([&] { return page->tree(ConsultedWidget::Blacklist)->nodeCount() == 3; });

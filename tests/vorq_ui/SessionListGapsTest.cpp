@@ -2,6 +2,7 @@
 // off: the consulted page's to-do group fed by the server's list of sessions with pending
 // to-do tasks; the current-session page's clear menu, its keyboard switching and the
 // one-second redraw at the edge of ten minutes.
+#include "ConsultedCounts.h"
 #include "ConsultingPageTest.h"
 #include "Questions.h"
 #include "WorkbenchTest.h"
@@ -178,6 +179,7 @@ TEST_P(ConsultedTodoGoldensTest, TheConsultedPageWithTheTodoGroupOpen)
             shown->init();
             shown->setFixedSize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(520));
             shown->show();
+            uitest::loadTheNoOrderCount(shown);
             GroupTitleWidget* title = shown->title(ConsultedWidget::Todo);
             QTest::mouseClick(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
             testsupport::pumpUntil([&] { return shown->tree(ConsultedWidget::Todo)->nodeCount() == 2; }, 10000);

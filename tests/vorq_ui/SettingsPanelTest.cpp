@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <memory>
 
 using vorq::SettingHandle;
@@ -815,11 +816,20 @@ TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
                              dialog->setContent(QStringLiteral("Thank you, please rate our service"));
                              return dialog;
                          }});
+    // The sweep presses the invitation's Confirm, which stores its words at the server: the
+    // stored invitation is put back for the later cases' pages.
+    const auto waiter = VORQCore::shareInstance()->waiterService();
+    const QString invitation = waiter->inviteMessage();
     for (const Shot& shot : shots) {
         const QString name = QStringLiteral("%1_%2_%3").arg(shot.name, skin).arg(dpi);
         const testsupport::GoldenResult result =
             testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, dpi, skin, shot.make);
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    }
+    if (skin == QLatin1String("geekblue")) {
+        auto stored = std::make_shared<std::atomic<int>>(0);
+        waiter->settingInviteMessage(invitation, [stored](int code) { *stored = code; });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return *stored == 1 && waiter->inviteMessage() == invitation; }, 10000));
     }
 }
 

@@ -447,6 +447,10 @@ ModifyHeadDialog::ModifyHeadDialog(const QUserInfo& user, QWidget* parent)
     content->addLayout(row);
     addContentLayout(content);
     addBottomBar(ConfirmCancelButtons);
+    // Return from the crop frame is the dialog's Confirm: left to Qt, the first button of
+    // the focus chain, the "Default avatars" tab, took it and left the crop.
+    if (auto* confirm = findChild<QPushButton*>(QStringLiteral("confirmBtn")))
+        confirm->setDefault(true);
 
     connect(navBar, &HorizontalNavBar::sigButtonClicked, this, &ModifyHeadDialog::slotNavBarSwitch);
     connect(m_loadPage, &LoadPhotoWidget::clicked, this, &ModifyHeadDialog::slotLoadPhoto);
