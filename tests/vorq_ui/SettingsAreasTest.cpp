@@ -189,7 +189,12 @@ TEST_F(SettingsAreasTest, MarkNamesAreSavedAsTheAgentLeavesThemAndARefusalKeepsT
     panel = openPanel();
     EXPECT_EQ(panel->findChild<vorq::CountLineEdit*>("GreenMark")->text(), QStringLiteral("Kept"));
     EXPECT_EQ(panel->findChild<vorq::CountLineEdit*>("RedMark")->text(), QStringLiteral("abcd"));
+    // The stand-in's marks as at the first start (none written), read in again.
     scriptGateway(Json::Value(Json::objectValue));
+    pullSettingsAgain();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return storedMark(8) != "abcd" && storedMark(2) != "Kept"; }, 10000))
+        << m_waiter->getSettingMark();
 }
 
 TEST_F(SettingsAreasTest, ReceptionAreaFollowsTheInvitationSwitch)

@@ -128,10 +128,7 @@ void WorkbenchTest::inviteToEvaluate(bool open)
         answer["body"].append(entry);
         Json::Value request(Json::objectValue);
         request["answers"]["talloGetWaiterSettings"]["json"] = answer;
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(request);
-        return standIn().answerAs("/waiter/gateway", exchange).status == 200;
+        return testsupport::scriptGateway(standIn(), request);
     };
     const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
     ASSERT_NE(waiter, nullptr);
@@ -148,13 +145,20 @@ void WorkbenchTest::inviteToEvaluate(bool open)
     if (told())
         return;
     ASSERT_TRUE(script(open)) << "the stand-in took no script";
+    pullSettingsAgain();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_TRUE(testsupport::pumpUntil(told, 10000)) << "the invitation to evaluate stayed " << (open ? "closed" : "open");
+}
+
+void WorkbenchTest::pullSettingsAgain()
+{
+    const auto pulls = [] { return standIn().gatewayCalls("talloGetWaiterSettings"); };
     {
         OfflineClient away(standIn());
         ASSERT_TRUE(away.offline());
     }
     const int before = pulls();
     ASSERT_TRUE(standIn().waitUntil([pulls, before] { return pulls() > before; }, 20000)) << "the login read no settings";
-    EXPECT_TRUE(testsupport::pumpUntil(told, 10000)) << "the invitation to evaluate stayed " << (open ? "closed" : "open");
 }
 
 void WorkbenchTest::endEarlierConsultations()
