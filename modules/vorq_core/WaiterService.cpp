@@ -90,13 +90,7 @@ void WaiterService::addCheckPaymentObserver(CodeTextCallback observer)
 void WaiterService::addCloseInviteEvaluateObserver(std::function<void(int)> observer)
 {
     waitercall::forward(d, [&](waiter::WaiterModule& module) {
-        std::weak_ptr<WaiterServicePrivate> weakSelf = d;
-        module.addCloseInviteEvaluateObserver([weakSelf, observer = std::move(observer)](int value) {
-            if (auto self = weakSelf.lock())
-                self->closeInviteEvaluate = value;
-            if (observer)
-                observer(value);
-        });
+        module.addCloseInviteEvaluateObserver(std::move(observer));
     });
 }
 

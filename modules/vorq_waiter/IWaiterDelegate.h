@@ -32,6 +32,9 @@ public:
     virtual void designerVenderIDChanged(const std::string& designerVenderId) = 0;
     virtual void robotAssistanceStatusChanged(int status) = 0;
     virtual void offlineSyncChanged(int state) = 0;
+    // 1 when the invitation to evaluate is closed, 0 when open: the stored setting at the
+    // user's start (0 before the server ever told it) and at each one the server tells.
+    virtual void closeInviteEvaluateChanged(int value) = 0;
     virtual void customerChanged(const waiter::CustomerModel& customer) = 0;
     virtual void customersChanged(const std::vector<waiter::CustomerModel>& customers) = 0;
     virtual void customerListChanged(int listType, const std::vector<waiter::CustomerModel>& customers) = 0;

@@ -230,6 +230,8 @@ TEST_F(PagesReplacedUnderDialogsTest, ATransferConfirmedDuringALayoutSwitchIsSti
 // advisory settings again (a new page in place of this one).
 TEST_F(PagesReplacedUnderDialogsTest, TheSettingsPagesDialogsOutliveTheTraysReopening)
 {
+    inviteToEvaluate(true);
+    ASSERT_FALSE(HasFatalFailure());
     for (const bool folder : {false, true}) {
         const std::string label = folder ? "the folder dialog" : "the invitation dialog";
         MainWindow window(false);

@@ -54,6 +54,23 @@ struct ConfigCalls
 class PluginListWebConfigTest : public WorkbenchTest
 {
 protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_kept = std::make_unique<KeptHandlers>(standIn(), std::vector<std::string>{},
+                                                std::vector<std::string>{"getZuvoConfig"});
+        // Each case begins where the process's first demand does: nothing asked, nothing held
+        // (an answer still on its way to an earlier case's record is dropped).
+        PluginListWebConfig::State& state = PluginListWebConfig::instance();
+        for (auto& page : state.pages)
+            QObject::disconnect(page.second.watch);
+        state = PluginListWebConfig::State();
+        state.selfFlag = std::make_shared<WeakFlag>();
+    }
+    void TearDown() override { m_kept.reset(); }
+
     // Each answer of the list page's key from the answers given, the last one repeated;
     // a hold key holds the first.
     std::shared_ptr<ConfigCalls> serve(std::vector<devserver::HttpAnswer> answers)
@@ -68,6 +85,9 @@ protected:
         });
         return calls;
     }
+
+    // The stand-in's own configuration answers for the cases after.
+    std::unique_ptr<KeptHandlers> m_kept;
 };
 
 TEST_F(PluginListWebConfigTest, TheAnswerDecidesWhatTheListTabShows)

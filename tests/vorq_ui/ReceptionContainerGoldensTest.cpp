@@ -59,6 +59,10 @@ protected:
     {
         TimeCorrector::setSystemTime(kNow);
         WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The screens show the stand-in's shop, which closes the invitation to evaluate.
+        inviteToEvaluate(false);
         if (!HasFatalFailure())
             testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }

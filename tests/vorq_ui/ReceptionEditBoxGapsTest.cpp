@@ -228,20 +228,6 @@ class ClosedEvaluationEditBoxTest : public ReceptionEditBoxTest
 protected:
     void SetUp() override
     {
-        bool closed = false;
-        const std::string& error = startWorkbench([&closed](testsupport::UiWorkbench& made) {
-                                       Json::Value entry(Json::objectValue);
-                                       entry["settingCode"] = "closeInviteEvaluate";
-                                       entry["settings"]["isShow"] = false;
-                                       Json::Value entries(Json::arrayValue);
-                                       entries.append(entry);
-                                       made.server.answerFunction("talloGetWaiterSettings", entries);
-                                       closed = true;
-                                       return std::string();
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        if (!closed)
-            GTEST_SKIP() << "the workbench of this process logged in before the setting was made";
         m_invitationOpen = false;
         ReceptionEditBoxTest::SetUp();
     }
@@ -255,7 +241,7 @@ TEST_F(ClosedEvaluationEditBoxTest, AClosedInvitationHidesTheEvaluationTool)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return box->toolButton("AckEvaluate")->isHidden(); }, kWaitMs));
     const auto invitations = [] {
         int count = 0;
-        for (const Json::Value& packet : standIn().received())
+        for (const Json::Value& packet : receivedInCase())
             count += packet["type"].asString() == "chat_invite_evaluate" ? 1 : 0;
         return count;
     };

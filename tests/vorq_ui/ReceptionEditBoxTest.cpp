@@ -55,49 +55,20 @@ using namespace vorq;
 
 std::size_t ReceptionEditBoxTest::s_receivedBefore = 0;
 
-namespace {
-
-// The shop keeps the evaluation invitation open: the stand-in's settings say so (a setting
-// never written closes it).
-void openEvaluationInvitation(devserver::DevServer& server)
-{
-    Json::Value entry(Json::objectValue);
-    entry["settingCode"] = "closeInviteEvaluate";
-    entry["settings"]["isShow"] = true;
-    Json::Value entries(Json::arrayValue);
-    entries.append(entry);
-    server.answerFunction("talloGetWaiterSettings", entries);
-}
-
-} // namespace
-
 void ReceptionEditBoxTest::SetUp()
 {
-    // The start-up pull, five seconds after the login, reads the shop's settings: the cases
-    // of the process, run one after another, meet the invitation as the shop has set it.
-    static bool invitationOpen = false;
-    const std::string& error = startWorkbench([this](testsupport::UiWorkbench& made) {
-                                   if (m_invitationOpen)
-                                       openEvaluationInvitation(made.server);
-                                   invitationOpen = true;
-                                   return std::string();
-                                 }).error;
-    ASSERT_TRUE(error.empty()) << error;
     WorkbenchTest::SetUp();
     if (HasFatalFailure())
         return;
-    if (m_invitationOpen && !invitationOpen) {
-        // Another suite logged the process's agent in: a new login reads the setting again.
-        openEvaluationInvitation(standIn());
-        const int pulls = standIn().gatewayCalls("talloGetWaiterSettings");
-        {
-            OfflineClient away(standIn());
-            ASSERT_TRUE(away.offline());
-        }
-        ASSERT_TRUE(standIn().waitUntil(
-            [pulls] { return standIn().gatewayCalls("talloGetWaiterSettings") > pulls; }, 20000));
-        invitationOpen = true;
-    }
+    // The shop's invitation to evaluate as the case meets it, whatever an earlier case of the
+    // process left: the core read the setting at the login.
+    inviteToEvaluate(m_invitationOpen);
+    if (HasFatalFailure())
+        return;
+    // The bar as at the first start: the tools cases store their own settings.
+    storeToolsSetting(std::string());
+    if (HasFatalFailure())
+        return;
     s_receivedBefore = standIn().receivedCount();
 }
 

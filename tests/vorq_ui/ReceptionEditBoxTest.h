@@ -51,8 +51,8 @@ protected:
     static void storeToolsSetting(const std::string& text);
     static void storeFontInfo(const std::string& text);
 
-    // The shop keeps the evaluation invitation open (set before SetUp; a case of a closed one
-    // says so at its login).
+    // The shop keeps the evaluation invitation open (a case of a closed one sets it false
+    // before SetUp).
     bool m_invitationOpen = true;
     std::unique_ptr<vorq::ReceptionEditBoxWidget> m_box;
     std::vector<std::unique_ptr<OpenChat>> m_chats;

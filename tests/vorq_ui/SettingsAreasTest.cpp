@@ -189,7 +189,12 @@ TEST_F(SettingsAreasTest, MarkNamesAreSavedAsTheAgentLeavesThemAndARefusalKeepsT
     panel = openPanel();
     EXPECT_EQ(panel->findChild<vorq::CountLineEdit*>("GreenMark")->text(), QStringLiteral("Kept"));
     EXPECT_EQ(panel->findChild<vorq::CountLineEdit*>("RedMark")->text(), QStringLiteral("abcd"));
+    // The stand-in's marks as at the first start (none written), read in again.
     scriptGateway(Json::Value(Json::objectValue));
+    pullSettingsAgain();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return storedMark(8) != "abcd" && storedMark(2) != "Kept"; }, 10000))
+        << m_waiter->getSettingMark();
 }
 
 TEST_F(SettingsAreasTest, ReceptionAreaFollowsTheInvitationSwitch)
@@ -216,10 +221,33 @@ TEST_F(SettingsAreasTest, ReceptionAreaFollowsTheInvitationSwitch)
     EXPECT_TRUE(noLoad->isChecked() != recent->isChecked());
 }
 
+// The reception area shows the invitation group as the shop's setting says, whether the page
+// is the first to ask or an input box was built before it.
+TEST_F(SettingsAreasTest, TheInvitationGroupFollowsTheShopsSettingWhoeverAskedFirst)
+{
+    for (const bool open : {false, true, false}) {
+        inviteToEvaluate(open);
+        if (HasFatalFailure())
+            return;
+        for (const bool boxFirst : {false, true}) {
+            const std::string label = std::string(open ? "open" : "closed") + (boxFirst ? ", a box before" : "");
+            std::unique_ptr<vorq::ReceptionEditBoxWidget> box;
+            if (boxFirst) {
+                box = std::make_unique<vorq::ReceptionEditBoxWidget>();
+                box->show();
+                testsupport::pumpFor(100);
+            }
+            auto panel = openPanel();
+            EXPECT_EQ(hasLabel(panel.get(), "Review invitation"), open) << label;
+            EXPECT_EQ(panel->findChild<vorq::LineEdit*>("InviteCommentsEdit") != nullptr, open) << label;
+        }
+    }
+}
+
 TEST_F(SettingsAreasTest, TheInvitationEditStoresANewTextAndARefusalKeepsTheField)
 {
-    if (!SettingHandle::isInviteEvaluateOpen())
-        GTEST_SKIP() << "the invitation to evaluate is closed for this agent";
+    inviteToEvaluate(true);
+    ASSERT_FALSE(HasFatalFailure());
     auto panel = openPanel();
     panel->scrollToNavID(4);
     testsupport::pumpFor(300);
@@ -282,6 +310,12 @@ TEST_F(SettingsAreasTest, TheInvitationEditStoresANewTextAndARefusalKeepsTheFiel
     EXPECT_EQ(field->text(), text);
     EXPECT_FALSE(toastTexts(panel.get()).contains("Setting saved"));
     EXPECT_EQ(m_waiter->inviteMessage(), text);
+
+    // The shop's text as at the first start (none), for the pages of the cases after.
+    auto cleared = std::make_shared<int>(0);
+    m_waiter->settingInviteMessage(QString(), [cleared](int code) { *cleared = code; });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return *cleared == 1 && m_waiter->inviteMessage().isEmpty(); }, 15000))
+        << "the text stayed: " << m_waiter->inviteMessage().toStdString();
 }
 
 TEST_F(SettingsAreasTest, GeneralAreaImageCheckCacheFieldAndOneDialogPerClick)
@@ -886,6 +920,10 @@ TEST_P(SettingsAreasGoldenTest, ReceptionShortcutAndAiAreas)
     list[1]["settingName"] = "Order help";
     list[2]["settingName"] = "After sale";
     useSceneList(list);
+    // The pictures show the invitation to evaluate open (after the list's script, which clears
+    // the gateway's).
+    inviteToEvaluate(true);
+    ASSERT_FALSE(HasFatalFailure());
     auto page = [](int area) {
         return [area]() -> QWidget* {
             auto* panel = new SettingsPanel;

@@ -778,6 +778,14 @@ namespace {
 class SettingsGoldenTest : public testsupport::InEachLanguageOf<std::tuple<testsupport::GoldenCase, std::string>>,
                            public SettingsPanelTest
 {
+protected:
+    // The pictures show the reception area with the invitation to evaluate open.
+    void SetUp() override
+    {
+        SettingsPanelTest::SetUp();
+        if (!HasFatalFailure())
+            inviteToEvaluate(true);
+    }
 };
 
 // The page opened at the area, every answer of the core in.

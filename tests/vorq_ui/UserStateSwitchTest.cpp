@@ -2,6 +2,7 @@
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -187,9 +188,15 @@ void storeOfflineSync(devserver::DevServer& standIn, const Json::Value& settings
     Json::Value entry(Json::objectValue);
     entry["settingCode"] = "offlineSync";
     entry["settings"] = settings;
-    Json::Value entries(Json::arrayValue);
-    entries.append(entry);
-    standIn.answerFunction("talloGetWaiterSettings", entries);
+    // A scripted answer: the stand-in drops it after the case, and the later pulls of the
+    // process read every setting again.
+    Json::Value script(Json::objectValue);
+    Json::Value& answer = script["answers"]["talloGetWaiterSettings"]["json"];
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["msg"] = "success";
+    answer["body"].append(entry);
+    ASSERT_TRUE(testsupport::scriptGateway(standIn, script));
     auto told = std::make_shared<int>(-1);
     VORQCore::shareInstance()->waiterService()->offlineSyncSetting(true, [told](int state) { *told = state; });
     ASSERT_TRUE(testsupport::pumpUntil([told, expected] { return *told == expected; }, 15000)) << *told;

@@ -10,6 +10,7 @@
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ui/risk/WaiterTrainingExam.h"
 
 #include <QPointer>
@@ -110,6 +111,54 @@ void WorkbenchTest::loginAgain()
     testsupport::UiWorkbench& workbench = startWorkbench();
     const std::string failed = testsupport::loginSharedAgent(*workbench.agent, workbench.user);
     ASSERT_TRUE(failed.empty()) << "logging in again: " << failed;
+}
+
+void WorkbenchTest::inviteToEvaluate(bool open)
+{
+    // The stand-in's own settings close it (the client never writes that one); another word is
+    // the case's scripted answer, which goes after it.
+    const auto script = [](bool isShow) {
+        Json::Value entry(Json::objectValue);
+        entry["settingCode"] = "closeInviteEvaluate";
+        entry["settings"]["isShow"] = isShow;
+        Json::Value answer(Json::objectValue);
+        answer["code"] = "0";
+        answer["subCode"] = "0";
+        answer["msg"] = "success";
+        answer["body"].append(entry);
+        Json::Value request(Json::objectValue);
+        request["answers"]["talloGetWaiterSettings"]["json"] = answer;
+        return testsupport::scriptGateway(standIn(), request);
+    };
+    const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
+    ASSERT_NE(waiter, nullptr);
+    const auto told = [waiter, open] { return waiter->isCloseInviteEvaluate() != open; };
+    const auto pulls = [] { return standIn().gatewayCalls("talloGetWaiterSettings"); };
+    // The process's first login reads the settings some seconds after it, all of them as the
+    // stand-in has them (the marks among them).
+    if (pulls() == 0 && standIn().waitUntil([pulls] { return pulls() > 0; }, 20000))
+        testsupport::pumpUntil(told, 3000);
+    // A pull later in the case gives the same word.
+    if (open) {
+        ASSERT_TRUE(script(true)) << "the stand-in took no script";
+    }
+    if (told())
+        return;
+    ASSERT_TRUE(script(open)) << "the stand-in took no script";
+    pullSettingsAgain();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_TRUE(testsupport::pumpUntil(told, 10000)) << "the invitation to evaluate stayed " << (open ? "closed" : "open");
+}
+
+void WorkbenchTest::pullSettingsAgain()
+{
+    const auto pulls = [] { return standIn().gatewayCalls("talloGetWaiterSettings"); };
+    {
+        OfflineClient away(standIn());
+        ASSERT_TRUE(away.offline());
+    }
+    const int before = pulls();
+    ASSERT_TRUE(standIn().waitUntil([pulls, before] { return pulls() > before; }, 20000)) << "the login read no settings";
 }
 
 void WorkbenchTest::endEarlierConsultations()

@@ -38,6 +38,13 @@ protected:
     static void forgetScriptedAnswers();
     // The agent logged in again, its settings pulled anew from the stand-in.
     static void loginAgain();
+    // The shop's invitation to evaluate open or closed, as the stand-in's settings say over the
+    // case, whatever an earlier case of the process met: the core reads the setting at a login,
+    // so the client goes offline and back when it holds the other word.
+    static void inviteToEvaluate(bool open);
+    // The client offline and back: the login's pull reads the agent's settings anew from the
+    // stand-in, as it answers them now.
+    static void pullSettingsAgain();
     // The consultations earlier cases of the process opened go to the history, as the agent
     // ends them: a case counting the current ones counts its own. Before any page listens.
     static void endEarlierConsultations();

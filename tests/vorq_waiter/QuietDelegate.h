@@ -14,6 +14,7 @@ public:
     void designerVenderIDChanged(const std::string&) override {}
     void robotAssistanceStatusChanged(int) override {}
     void offlineSyncChanged(int) override {}
+    void closeInviteEvaluateChanged(int) override {}
     void customerChanged(const waiter::CustomerModel&) override {}
     void customersChanged(const std::vector<waiter::CustomerModel>&) override {}
     void customerListChanged(int, const std::vector<waiter::CustomerModel>&) override {}

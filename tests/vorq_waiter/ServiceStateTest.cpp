@@ -240,6 +240,9 @@ TEST_F(StateTest, GettersAnswerTheCachedValuesAndDefaultsWithoutAService)
         service->closeInviteEvaluate = value;
         EXPECT_EQ(facade.isCloseInviteEvaluate(), value == 1);
     }
+    // The module's word reaches the getter without any observer.
+    onWaiterQueue([&] { service->closeInviteEvaluateChanged(0); });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !facade.isCloseInviteEvaluate(); }));
 
     WaiterService empty{std::shared_ptr<WaiterServicePrivate>()};
     EXPECT_EQ(empty.mallType(), 0);

@@ -115,6 +115,11 @@ void WaiterServicePrivate::offlineSyncChanged(int state)
     onMain([state](WaiterServicePrivate& self) { self.offlineSyncSetting = state; });
 }
 
+void WaiterServicePrivate::closeInviteEvaluateChanged(int value)
+{
+    onMain([value](WaiterServicePrivate& self) { self.closeInviteEvaluate = value; });
+}
+
 void WaiterServicePrivate::customerChanged(const waiter::CustomerModel& customer)
 {
     customersChanged({customer});

@@ -168,6 +168,7 @@ public:
     void designerVenderIDChanged(const std::string& designerVenderId) override;
     void robotAssistanceStatusChanged(int status) override;
     void offlineSyncChanged(int state) override;
+    void closeInviteEvaluateChanged(int value) override;
     void customerChanged(const waiter::CustomerModel& customer) override;
     void customersChanged(const std::vector<waiter::CustomerModel>& customers) override;
     void customerListChanged(int listType, const std::vector<waiter::CustomerModel>& customers) override;

@@ -15,6 +15,8 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_waiter/IWaiterDelegate.h"
 
+#include <algorithm>
+
 namespace waiter {
 
 namespace {
@@ -112,6 +114,8 @@ std::string WaiterProcessor::didChangeUser(const std::string& userPath)
 
     m_storage->resetOrderStatus();
     loadSessionMark();
+    if (m_delegate)
+        m_delegate->closeInviteEvaluateChanged(std::max(0, storedCloseInviteEvaluate()));
     if (m_venderId.empty()) {
         refreshWaiterConfig();
         WaiterInfo info;

@@ -265,6 +265,8 @@ protected:
     virtual void processCheckPaymentHandle(int code, const std::string& result);
     virtual void notifyRobotAssistance();
     virtual void notifyCloseInviteEvaluate();
+    // 1 closed, 0 open as stored; -1 when nothing stored parses.
+    int storedCloseInviteEvaluate();
     virtual void saveOfflineSync(const std::string& setting);
     // Code 1 clears the exam flag; an exam to take is reported.
     virtual void processWaiterExam(int code, const std::string& exam);

@@ -180,13 +180,24 @@ void WaiterProcessor::addCloseInviteEvaluateObserver(std::function<void(int)> ob
     notifyCloseInviteEvaluate();
 }
 
-void WaiterProcessor::notifyCloseInviteEvaluate()
+int WaiterProcessor::storedCloseInviteEvaluate()
 {
     Json::Value json;
-    if (!m_closeInviteEvaluateObserver
-        || !JSONUtils::parseJSON(m_storage->textValueWithKey(kCloseInviteEvaluate), json))
+    if (!JSONUtils::parseJSON(m_storage->textValueWithKey(kCloseInviteEvaluate), json))
+        return -1;
+    return JSONUtils::optBool("isShow", json) ? 0 : 1;
+}
+
+void WaiterProcessor::notifyCloseInviteEvaluate()
+{
+    const int closed = storedCloseInviteEvaluate();
+    if (closed < 0)
         return;
-    deliver(m_closeInviteEvaluateObserver, JSONUtils::optBool("isShow", json) ? 0 : 1);
+    // The service keeps the value for every reader, whether an observer is registered or not.
+    if (m_delegate)
+        m_delegate->closeInviteEvaluateChanged(closed);
+    if (m_closeInviteEvaluateObserver)
+        deliver(m_closeInviteEvaluateObserver, closed);
 }
 
 // --- Over-shop type --------------------------------------------------------------------------------------------------
