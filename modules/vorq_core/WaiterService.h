@@ -130,7 +130,8 @@ public:
     // Toggles, or steps 0, 1, 2, 4, 8, 0 within ten seconds of the customer's last switch.
     void switchCustomerStarredFlag(const QString& appID, const QString& pin,
                                    std::function<void(int code, int flag)> callback);
-    void blacklist(const QString& appID, const QString& pin, bool add,
+    // On the blacklist of the shop `venderId` (the session's; the logged-in shop's when empty).
+    void blacklist(const QString& venderId, const QString& pin, bool add,
                    std::function<void(int code, const QString& message)> callback);
     // (subType, customer pin) of each pushed blacklist event.
     void addBlackListObserver(std::function<void(int subType, const std::string& pin)> observer);

@@ -109,11 +109,11 @@ void WaiterService::switchCustomerStarredFlag(const QString& appID, const QStrin
     });
 }
 
-void WaiterService::blacklist(const QString&, const QString& pin, bool add,
+void WaiterService::blacklist(const QString& venderId, const QString& pin, bool add,
                               std::function<void(int, const QString&)> callback)
 {
     waitercall::forward(d, [&](waiter::WaiterModule& module) {
-        module.blacklist(pin.toStdString(), add, waitercall::onMainThread(std::move(callback)));
+        module.blacklist(venderId.toStdString(), pin.toStdString(), add, waitercall::onMainThread(std::move(callback)));
     });
 }
 

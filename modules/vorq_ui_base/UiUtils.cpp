@@ -95,7 +95,7 @@ bool merchantWallClock(quint64 milliseconds, QDateTime& out)
 void UiUtils::sizeTextButton(QAbstractButton* button, int least, int height, int fontPixels)
 {
     button->setFont(getDefaultFont(fontPixels, 50));
-    const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(24);
+    const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(16);
     button->setFixedSize(std::max(DpiTool::scaleDefault(least), text), DpiTool::scaleDefault(height));
 }
 

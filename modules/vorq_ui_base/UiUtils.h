@@ -41,7 +41,8 @@ public:
     // narrower).
     static QString ToolTipWrap(const QString& text, const QFont& font, int width);
     // A dialog's text button in the dialogs' font (`fontPixels` high), `least` wide (design
-    // pixels) or as wide as its text with 12 on either side, whichever is wider, and `height` high.
+    // pixels) or as wide as its text with 8 on either side, whichever is wider, and `height` high.
+    // The one rule of every text button's width, the dialogs' bottom buttons among them.
     static void sizeTextButton(QAbstractButton* button, int least, int height, int fontPixels = 12);
 
     // Outside text: what a customer, a server, a page or a file sends. It is shown as

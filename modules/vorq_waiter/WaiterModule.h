@@ -163,8 +163,9 @@ public:
                                    std::function<void(int code, int flag)> callback);
     void switchCustomerStarredFlag(const std::string& appID, const std::string& pin,
                                    std::function<void(int code, int flag)> callback);
-    // For the agent's vendor; answered on the queue.
-    void blacklist(const std::string& pin, bool add, std::function<void(int, const std::string&)> callback);
+    // For the shop `venderId`, the agent's own when empty; answered on the queue.
+    void blacklist(const std::string& venderId, const std::string& pin, bool add,
+                   std::function<void(int, const std::string&)> callback);
     void checkBlackAndTipOff(const std::string& customer, const std::string& waiter, int type,
                              std::function<void(int, const std::string&)> callback);
 

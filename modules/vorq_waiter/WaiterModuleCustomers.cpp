@@ -110,11 +110,12 @@ void WaiterModule::switchCustomerStarredFlag(const std::string& appID, const std
             });
 }
 
-void WaiterModule::blacklist(const std::string& pin, bool add, std::function<void(int, const std::string&)> callback)
+void WaiterModule::blacklist(const std::string& venderId, const std::string& pin, bool add,
+                             std::function<void(int, const std::string&)> callback)
 {
     runWith(&WaiterModulePrivate::tipOffHttp,
-            [pin, add, callback = std::move(callback)](TipOffHttp& http, WaiterModulePrivate& p) {
-                http.blacklist(p.venderId, pin, add, callback);
+            [venderId, pin, add, callback = std::move(callback)](TipOffHttp& http, WaiterModulePrivate& p) {
+                http.blacklist(venderId.empty() ? p.venderId : venderId, pin, add, callback);
             });
 }
 

@@ -127,7 +127,7 @@ TEST_F(LoginFormTest, AnAccountAnotherProcessHoldsIsNotSent)
     EXPECT_FALSE(VORQUnique::Instance()->IsAttached());
 }
 
-TEST_F(LoginFormTest, AFailedLoginGivesTheAccountBackAndShowsTheServersText)
+TEST_F(LoginFormTest, AFailedLoginGivesTheAccountBackAndShowsTheServersTextBelowItsOwn)
 {
     auto form = openForm();
     standIn().handle("auth", [](const Json::Value&) {
@@ -139,7 +139,8 @@ TEST_F(LoginFormTest, AFailedLoginGivesTheAccountBackAndShowsTheServersText)
     EXPECT_TRUE(VORQUnique::Instance()->IsUserAlreadyLogin(account("Agent04")))
         << "taken before the login is sent";
     ASSERT_TRUE(pumpUntil([&] { return !errorTip(*form).isEmpty(); }, 15000));
-    EXPECT_EQ(QStringLiteral("password error"), errorTip(*form));
+    EXPECT_EQ(QStringLiteral("Login failed (code 7)\nServer: password error"), errorTip(*form));
+    EXPECT_GE(form->errorTip()->height(), 2 * form->errorTip()->fontMetrics().lineSpacing()) << "both lines shown";
     EXPECT_FALSE(loggingIn(*form));
     EXPECT_FALSE(VORQUnique::Instance()->IsAttached());
     // The tip stays until the name or the password changes.
@@ -508,7 +509,7 @@ TEST_F(SmsStepTest, ARefusedCodeFailsWithTheGenericTextAndKeepsTheStep)
     EXPECT_EQ(QStringLiteral("Login failed (code 0)"), errorTip(*form));
     typeInto(sms->codeEdit(), QStringLiteral("999"));
     click(form->loginButton());
-    ASSERT_TRUE(pumpUntil([&] { return errorTip(*form) == QStringLiteral("wrong code"); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return errorTip(*form) == QStringLiteral("Login failed (code 0)\nServer: wrong code"); }, 10000));
     EXPECT_TRUE(sms->isVisible()) << "the step stays";
     EXPECT_FALSE(VORQUnique::Instance()->IsAttached());
     // A change of the name leaves the step.

@@ -1,5 +1,6 @@
 #include "LoginWindowTest.h"
 
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_application/login/LoginHandle.h"
@@ -15,7 +16,7 @@ namespace {
 using LoginTextsTest = LoginWindowTest;
 
 // What the agent reads for each refusal of the server, with and without its own text.
-TEST_F(LoginTextsTest, EachRefusalReadsAsTheServersTextOrTheCodesOwn)
+TEST_F(LoginTextsTest, EachRefusalReadsAsTheCodesOwnTextWithTheServersBelow)
 {
     const struct
     {
@@ -44,10 +45,18 @@ TEST_F(LoginTextsTest, EachRefusalReadsAsTheServersTextOrTheCodesOwn)
             failed.clear();
             handle.passwordLogin(account("Agent10"), QStringLiteral("secret-10"), 1, false, false, true);
             ASSERT_TRUE(failed.wait(15000));
-            EXPECT_EQ(message.empty() ? QString::fromLatin1(row.text) : QString::fromStdString(message),
+            // The program's words first, the server's below them.
+            EXPECT_EQ(message.empty() ? QString::fromLatin1(row.text)
+                                      : QString::fromLatin1(row.text) + "\nServer: " + QString::fromStdString(message),
                       failed.first().first().toString());
         }
     }
+    testsupport::InChinese chinese;
+    standIn().fail("auth", 7, "密码错误");
+    failed.clear();
+    handle.passwordLogin(account("Agent10"), QStringLiteral("secret-10"), 1, false, false, true);
+    ASSERT_TRUE(failed.wait(15000));
+    EXPECT_EQ(QStringLiteral("登录失败，错误码=7\n服务器：密码错误"), failed.first().first().toString());
 }
 
 TEST_F(LoginTextsTest, ASuccessSwitchesTheMergeModeAndStoresIt)

@@ -6,6 +6,7 @@
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "vorq_core/CoreObservers.h"
@@ -700,14 +701,17 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
             << c.name;
         qDeleteAll(uitest::shownTips(&owner));
     }
-    // A removal refused by the server's outcome.
+    EXPECT_EQ(testsupport::gatewayBodies(standIn(), "submitRiskReport").back()["venderId"].asString(), venderId);
+    // A removal refused by the server's outcome, for a session of another shop than the
+    // agent's: the request names that shop.
     auto* remover = new AddBlacklistWidget(&owner);
-    remover->setCustomerInfo("black-removed", QString::fromStdString(venderId), "sid-b", 1);
+    remover->setCustomerInfo("black-removed", QStringLiteral("70070"), "sid-b", 1);
     remover->showDelBlackWarn();
     ASSERT_EQ(uitest::shownTips(&owner).size(), 1);
     const int reports = standIn().gatewayCalls("submitRiskReport");
     uitest::click(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("submitRiskReport") > reports; }, kWaitMs));
+    EXPECT_EQ(testsupport::gatewayBodies(standIn(), "submitRiskReport").back()["venderId"].asString(), "70070");
     testsupport::pumpFor(300);
     pushBlacklist("delete_failue", "black-removed");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs));

@@ -1,14 +1,23 @@
 // The picker's cache of emoji groups over the real emoji service on the stand-in: the
 // failure texts, a cache written only once the service agrees, moves onto themselves,
-// exact picture lookups, two windows registered at once, and no core at all.
+// exact picture lookups, two windows registered at once, no core at all, and the picker's
+// edit mode moving a face by its keys.
 #include "EmojiStandInTest.h"
 
 #include "common/EmojiStandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/face/CustomizeEmojiWidget.h"
 #include "vorq_ui/face/EmojiHandle.h"
+#include "vorq_ui/face/EmojiItem.h"
+#include "vorq_ui/face/EmojiMainWidget.h"
+#include "vorq_ui/face/EmojiTabBar.h"
+#include "common/StandIn.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTest>
 #include <QSignalSpy>
 
 #include <memory>
@@ -209,6 +218,53 @@ TEST(EmojiHandleAlone, WithoutACoreItStaysEmptyAndSendsNothing)
         EXPECT_FALSE(handle.showQuickEmoji());
         EXPECT_EQ(errors.count() + codes.count(), 0);
     }
+}
+
+// In edit mode Ctrl+Right on a face moves it onto its next face's place and Ctrl+Left back,
+// as a drag onto that face does: the service is asked for each move, and the keyboard stays
+// on the moved face in the page rebuilt after it.
+TEST_F(EmojiHandleTest, InEditModeCtrlAndTheArrowsMoveAFaceAndTheKeyboardStaysOnIt)
+{
+    const auto reorders = [] {
+        int count = 0;
+        for (const Json::Value& body : testsupport::gatewayBodies(standIn(), "updateEmoji"))
+            count += body["method"].asString() == "updateEmojiOrder" ? 1 : 0;
+        return count;
+    };
+    using vorq::CustomizeEmojiWidget;
+    using vorq::EmojiMainWidget;
+    EmojiMainWidget* picker = EmojiMainWidget::showEmojiWidget(nullptr, false);
+    ASSERT_TRUE(testsupport::pumpUntil([picker] { return picker->isVisible() && picker->currentPage(); }, 20000));
+    ASSERT_TRUE(testsupport::pumpUntil([picker] { return customIndex(*picker->handle(), 1) >= 0; }, 20000));
+    picker->tabBar()->setCurrentIndex(customIndex(*picker->handle(), 0));
+    const auto page = [picker] { return qobject_cast<CustomizeEmojiWidget*>(picker->currentPage()); };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page() && page()->items().size() == 4; }, 20000));
+    emit picker->tabBar()->sigEditModeChanged(true);
+    picker->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(picker));
+    // The add cell first, then the three faces.
+    const u64 moved = page()->items()[1]->emojiID();
+    for (const auto& [key, place] : {std::pair<Qt::Key, int>{Qt::Key_Right, 2}, {Qt::Key_Left, 1}}) {
+        SCOPED_TRACE(key == Qt::Key_Right ? "Ctrl+Right" : "Ctrl+Left");
+        vorq::EmojiItem* face = nullptr;
+        for (vorq::EmojiItem* item : page()->items())
+            if (item->emojiID() == moved)
+                face = item;
+        ASSERT_NE(face, nullptr);
+        face->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::pumpUntil([face] { return face->hasFocus(); }));
+        const int before = reorders();
+        QTest::keyClick(face, key, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return reorders() == before + 1; }, 20000));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return page() && page()->items().size() == 4 && page()->items()[place]->emojiID() == moved; }, 20000))
+            << "the face is not at place " << place;
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            auto* focused = qobject_cast<vorq::EmojiItem*>(QApplication::focusWidget());
+            return focused && focused->emojiID() == moved;
+        }, 5000)) << "the keyboard left the moved face";
+    }
+    EmojiMainWidget::closeEmojiWidget();
 }
 
 } // namespace

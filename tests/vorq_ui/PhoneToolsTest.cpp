@@ -675,8 +675,9 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
     pushDial(2, "call is over", "M-1");
     testsupport::pumpFor(500);
     EXPECT_EQ(stateText(dialog), "Calling…");
+    // Status 1 is the customer's refusal, told in the program's words whatever the service names it.
     pushDial(1, "busy", "M-2");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "busy (1)"; }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "The customer declined the call (1)"; }, kWaitMs));
     ASSERT_TRUE(watched);
 }
 
@@ -697,7 +698,8 @@ TEST_F(PhoneToolsTest, ACallTheCustomerHungUpIsToldEndedAndARefusedOneFailed)
     };
     const Case cases[] = {
         {"hung up by the customer", true, 2, "通话结束", "Call ended", "通话已结束", false},
-        {"refused", false, 1, "客户拒接", "客户拒接 (1)", "客户拒接(1)", true},
+        // The service names a refusal in Chinese whatever the screen; the dialog tells it in its own words.
+        {"refused", false, 1, "客户拒接", "The customer declined the call (1)", "客户拒接(1)", true},
     };
     int calls = 0;
     for (const bool chinese : {false, true}) {

@@ -7,6 +7,7 @@
 
 #include "ContactsStandIn.h"
 #include "common/ParsedJson.h"
+#include "vorq_ui/group/GroupDetailWidget.h"
 #include "vorq_ui/reception/session/ConsultedWidget.h"
 #include "vorq_ui/reception/session/GroupSessionList.h"
 #include "vorq_ui/reception/session/ReceptionSessionTop.h"
@@ -136,6 +137,45 @@ TEST_F(ReceptionSessionKeysTest, ACustomerGroupsChatOpensByItsRowsKey)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return sessions->receptionSessionID() == QStringLiteral("g41"); }, 10000))
         << "open: " << sessions->receptionSessionID().toStdString() << ", current row "
         << groups->currentIndex().row();
+}
+
+// In the group's chat its "…" opens the detail window by Return as by Space.
+TEST_F(ReceptionSessionKeysTest, TheGroupChatsDetailButtonOpensItsWindowByReturnAndSpace)
+{
+    ASSERT_TRUE(atTheSwitches());
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return qobject_cast<GroupSessionList*>(shownPage()) != nullptr; }));
+    TreeWidget* groups = qobject_cast<GroupSessionList*>(shownPage())->tree();
+    ASSERT_TRUE(testsupport::pumpUntil([groups] { return groups->nodeCount() == 2; }, 10000)) << groups->nodeCount();
+    ASSERT_EQ(press(Qt::Key_Tab), groups) << nameOf(QApplication::focusWidget()).toStdString();
+    auto sessions = fromCore<&VORQCore::sessionService>();
+    QTest::keyClick(groups, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sessions->receptionSessionID() == QStringLiteral("g41"); }, 10000));
+    QWidget* more = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        for (QWidget* button : window->findChildren<QWidget*>(QStringLiteral("GroupDetailBtn")))
+            if (button->isVisible())
+                more = button;
+        return more != nullptr;
+    }, 10000));
+    const auto detail = [] {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (qobject_cast<GroupDetailWidget*>(shown) && shown->isVisible())
+                return shown;
+        return static_cast<QWidget*>(nullptr);
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        window->activateWindow();
+        ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::activeWindow() == window; }));
+        more->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::pumpUntil([more] { return more->hasFocus(); }));
+        QTest::keyClick(more, key);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return detail() != nullptr; }, 5000));
+        QTest::keyClick(detail(), Qt::Key_Escape);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return detail() == nullptr; }, 5000));
+    }
 }
 
 } // namespace receptionsessionkeystest

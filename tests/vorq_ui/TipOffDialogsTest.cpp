@@ -1,4 +1,5 @@
 #include "GatewayCalls.h"
+#include "KeyWalk.h"
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
@@ -465,6 +466,51 @@ TEST_F(TipOffDialogsTest, TheResultShowsEachStatusAndOffersForceOnlyForARefusalO
     for (QWidget* widget : QApplication::topLevelWidgets())
         open += qobject_cast<TipOffResultDialog*>(widget) && widget->isVisible();
     EXPECT_EQ(open, 1);
+}
+
+// The records' picture beside their text button is the pointer's: Tab round the form and the
+// result stops on the records once, on the text button, in either language.
+TEST_F(TipOffDialogsTest, TabStopsOnTheReportRecordsOnceOnTheirTextButton)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        answer("queryRiskReportDetail", detailAnswer({detailEntry(1, "JA")}));
+        QPointer<TipOffDialog> form = openForm(2);
+        QPointer<TipOffResultDialog> result = TipOffResultDialog::showDialog(nullptr, "trace-7", true);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !shownIcon(result).isEmpty(); }, kTipOffWaitMs));
+        for (QWidget* window : std::initializer_list<QWidget*>{form, result}) {
+            SCOPED_TRACE(window->metaObject()->className());
+            ASSERT_TRUE(keywalk::holdKeyboard(window));
+            // The text button on the picture's row.
+            const QWidget* icon = window->findChild<QWidget*>(QStringLiteral("TipOffManagerBtn"));
+            ASSERT_NE(icon, nullptr);
+            const QWidget* text = nullptr;
+            for (QPushButton* button : window->findChildren<QPushButton*>(QStringLiteral("TipOffBlue")))
+                if (button->parentWidget() == icon->parentWidget() && button->y() < icon->y() + icon->height()
+                    && icon->y() < button->y() + button->height() && button->x() > icon->x()
+                    && (!text || button->x() < text->x()))
+                    text = button;
+            ASSERT_NE(text, nullptr);
+            int onIcon = 0;
+            int onText = 0;
+            QWidget* first = nullptr;
+            for (int i = 0; i < 40; ++i) {
+                keywalk::press(Qt::Key_Tab);
+                QWidget* on = QApplication::focusWidget();
+                if (!on || on == first)
+                    break;
+                if (!first)
+                    first = on;
+                onIcon += on == icon;
+                onText += on == text;
+            }
+            EXPECT_EQ(onIcon, 0);
+            EXPECT_EQ(onText, 1);
+        }
+        delete result;
+        delete form;
+    }
 }
 
 TEST_F(TipOffDialogsTest, AForcedReportGoesOnceAndItsButtonGoesWhenFiled)

@@ -8,8 +8,10 @@
 
 #include "vorq_core/SettingService.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
 #include "vorq_ui/tray/TrayIcon.h"
+#include "vorq_ui_base/NavBars.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -236,6 +238,64 @@ TEST_F(TrayKeysTest, CtrlShiftTOpensTheTrayMenuByKeysAndItsEntriesTellTheirState
         EXPECT_TRUE(entry(text).checkable);
         EXPECT_EQ(entry(text).checked, on);
     }
+}
+
+// The tray menu's "Service settings", chosen by its keys (the menu opened by Ctrl+Shift+T),
+// opens the settings page at the reception area with the keyboard on that area's button, not
+// on the first area's.
+TEST_F(TrayKeysTest, TheTrayMenusSettingsOpenWithTheKeyboardOnTheReceptionArea)
+{
+    SystemTrayIcon* tray = window->trayIcon();
+    ASSERT_NE(tray, nullptr);
+    ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    auto chosen = std::make_shared<QString>();
+    QTimer inMenu;
+    QObject::connect(&inMenu, &QTimer::timeout, [&inMenu, tray, chosen] {
+        auto* menu = qobject_cast<QMenu*>(tray->contextMenu());
+        if (!menu || !menu->isVisible() || !menu->activeAction())
+            return;
+        inMenu.stop();
+        const auto onEntry = [menu] { return menu->activeAction() ? menu->activeAction()->text() : QString(); };
+        for (int press = 0; press < menu->actions().size() && onEntry() != QLatin1String("Service settings"); ++press)
+            QTest::keyClick(menu, Qt::Key_Down);
+        *chosen = onEntry();
+        QTest::keyClick(menu, *chosen == QLatin1String("Service settings") ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    inMenu.start(50);
+    QWidget* search = window->findChild<QWidget*>(QStringLiteral("LeftBarSearch"));
+    ASSERT_NE(search, nullptr);
+    search->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::focusWidget() == search; }, 5000));
+    QTest::keyClick(search, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !chosen->isEmpty() && !tray->contextMenu(); }, 10000));
+    ASSERT_EQ(chosen->toStdString(), "Service settings");
+    VerticalNavBar* areas = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            for (VerticalNavBar* bar : window->findChildren<VerticalNavBar*>())
+                if (bar->isVisible() && bar->window() == window)
+                    areas = bar;
+            return areas && areas->checkedId() == SettingsPanel::kWaiterNavID;
+        },
+        5000))
+        << "the settings did not open at the reception area";
+    QAbstractButton* reception = nullptr;
+    for (QAbstractButton* button : areas->findChildren<QAbstractButton*>())
+        if (button->isChecked())
+            reception = button;
+    ASSERT_NE(reception, nullptr);
+    EXPECT_EQ(reception->text().toStdString(), "Service settings");
+    // Where it settles, after the page's own hand-over.
+    testsupport::pumpFor(500);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_EQ(focused, reception) << "the keyboard is on "
+                                  << (focused ? focused->objectName().toStdString() + " "
+                                                    + (qobject_cast<QAbstractButton*>(focused)
+                                                           ? qobject_cast<QAbstractButton*>(focused)->text().toStdString()
+                                                           : std::string())
+                                              : std::string("nothing"));
 }
 
 } // namespace traykeystest

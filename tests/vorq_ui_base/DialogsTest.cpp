@@ -10,6 +10,7 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QLayout>
 #include <QSignalSpy>
@@ -236,6 +237,27 @@ TEST_F(DialogTest, TheBottomButtonsAreSetCancelFirst)
             dialog.setBottomBtnVisible(false, true);
             EXPECT_TRUE(cancel->isHidden());
             EXPECT_FALSE(confirm->isHidden());
+        }
+    }
+}
+
+// A bottom button is sized by the one text-button rule: as wide as a button that rule sizes
+// with the same text, short texts at the bottom bar's least width.
+TEST_F(DialogTest, TheBottomButtonsAreSizedByTheOneTextButtonRule)
+{
+    for (const QString& text : {QStringLiteral("OK"), QStringLiteral("Add to the blacklist and close"),
+                                QStringLiteral("加入黑名单并关闭会话")}) {
+        SCOPED_TRACE(text.toStdString());
+        CountingDialog dialog;
+        dialog.addBottomBar(ConfirmCancelButtons);
+        dialog.setBottomBtnTxt(text, text);
+        dialog.show();
+        PushButton same(text);
+        UiUtils::sizeTextButton(&same, 60, 28, 14);
+        for (const char* name : {"confirmBtn", "cancleBtn"}) {
+            auto* button = child<PushButton>(&dialog, name);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->size(), same.size()) << name;
         }
     }
 }

@@ -687,7 +687,7 @@ TEST_F(CustomersTest, BlacklistAndItsCheckAnswerOnTheMainThread)
     };
     // The agent's vendor, as its information gives it.
     onWaiterQueue([&] { module->run([](waiter::WaiterModulePrivate& p) { p.venderId = "10001"; }); });
-    facade.blacklist(QStringLiteral("im.customer"), QStringLiteral("ivy"), true, into("blacklist"));
+    facade.blacklist(QStringLiteral("20002"), QStringLiteral("ivy"), true, into("blacklist"));
     facade.checkBlackAndTipOff(QStringLiteral("ivy"), QStringLiteral("waiter"), 1, into("check"));
     ASSERT_TRUE(answers->waitFor(2));
     std::vector<std::string> all = answers->all();
@@ -696,6 +696,8 @@ TEST_F(CustomersTest, BlacklistAndItsCheckAnswerOnTheMainThread)
     EXPECT_EQ(all.at(1).find("off-main"), std::string::npos) << all.at(1);
     ASSERT_EQ(gatewayBodies("submitRiskReport").size(), 1u);
     EXPECT_EQ(gatewayBodies("submitRiskReport").at(0)["reportHandleWay"].asString(), "dispose_mark_add_4947");
+    // The shop it was given, not the agent's own.
+    EXPECT_EQ(gatewayBodies("submitRiskReport").at(0)["venderId"].asString(), "20002");
 }
 
 TEST_F(CustomersTest, OnlyTheHeldConsultObserverEndsTheConsultation)

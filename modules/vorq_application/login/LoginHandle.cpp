@@ -7,6 +7,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ui_base/UiUtils.h"
 
 namespace vorq {
 
@@ -104,13 +105,13 @@ void LoginHandle::loginResult(int code, const std::string& message, bool mergeWi
         return;
     }
     LOG_WARN("login failed, code " << code);
-    emit sigLoginFail(message.empty() ? errorText(code) : QString::fromStdString(message));
+    emit sigLoginFail(UiUtils::refusalText(errorText(code), QString::fromStdString(message)));
 }
 
 void LoginHandle::smsStepFailed(int code, const std::string& message)
 {
     LOG_WARN("sms step failed, code " << code);
-    emit sigLoginFail(message.empty() ? tr("login fail,code=%1").arg(code) : QString::fromStdString(message));
+    emit sigLoginFail(UiUtils::refusalText(tr("login fail,code=%1").arg(code), QString::fromStdString(message)));
 }
 
 void LoginHandle::requestSmsCode(const QString& phone)

@@ -85,6 +85,7 @@ UserPassWidget::UserPassWidget(QWidget* parent) : QWidget(parent)
 
     m_errorTip = new QLabel(m_userWidget);
     m_errorTip->setObjectName(QStringLiteral("loginErrorLabel"));
+    m_errorTip->setWordWrap(true);
     m_errorTip->hide();
 
     m_loginButton->setDefault(true);
@@ -284,7 +285,8 @@ void UserPassWidget::adjustForDpi()
     m_mergeWindow->setIconSize(icon);
     m_loginButton->setFixedHeight(DpiTool::scaleDefault(32));
     m_errorTip->setFont(UiUtils::getDefaultFont(11, 50));
-    m_errorTip->setFixedSize(DpiTool::scaleDefault(QSize(324, 16)));
+    m_errorTip->setFixedWidth(DpiTool::scaleDefault(324));
+    m_errorTip->setFixedHeight(DpiTool::scaleDefault(16));
     // Wider than the design's 40 where the state's name needs it.
     m_stateBadge->setFixedSize(std::max(DpiTool::scaleDefault(40), m_stateBadge->sizeHint().width()),
                                DpiTool::scaleDefault(16));
@@ -366,6 +368,8 @@ void UserPassWidget::showErrorTip(const QString& text)
     m_errorTip->show();
     m_errorTip->raise();
     UiUtils::setPlainText(m_errorTip, text);
+    // A refusal with the server's words is two lines or more.
+    m_errorTip->setFixedHeight(std::max(DpiTool::scaleDefault(16), m_errorTip->heightForWidth(m_errorTip->width())));
     Accessibility::announce(text);
 }
 

@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 
 namespace vorq {
 
@@ -72,6 +73,7 @@ void CustomizeEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
         item->setPreviewMode(3);
         item->setEditMode(m_editMode, inset);
         connect(item, &EmojiItem::sigDrag, this, &CustomizeEmojiWidget::startDrag);
+        connect(item, &EmojiItem::sigMoveByKey, this, &CustomizeEmojiWidget::moveByKey);
         connect(item, &EmojiItem::sigDeleteClicked, this, &CustomizeEmojiWidget::itemDeleteClicked);
         connect(item, &EmojiItem::sigLeftCicked, this, &CustomizeEmojiWidget::itemLeftClicked);
         connect(item, &EmojiItem::sigRightClicked, this, &CustomizeEmojiWidget::itemRightClicked);
@@ -80,6 +82,16 @@ void CustomizeEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
     }
     if (m_items.isEmpty())
         return;
+    // The face the keys moved keeps the keyboard on the page rebuilt after the move.
+    for (EmojiItem* item : m_items)
+        if (keyMovedEmoji() != 0 && item->emojiType() != 0 && item->emojiID() == keyMovedEmoji()) {
+            keyMovedEmoji() = 0;
+            QPointer<EmojiItem> moved(item);
+            QTimer::singleShot(0, item, [moved] {
+                if (moved && moved->isVisible())
+                    moved->setFocus(Qt::OtherFocusReason);
+            });
+        }
     const int margin = DpiTool::scaleDefault(kCustomMargin);
     const int y = placeInRows(m_items, QPoint(margin, margin), m_cellSize, kCustomColumns);
     setFixedHeight(std::max(DpiTool::scaleDefault(kCustomMinimumHeight), y + m_cellSize.height()));
@@ -181,6 +193,23 @@ void CustomizeEmojiWidget::startDrag(EmojiItem* item)
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     if (drag)
         drag->deleteLater();
+}
+
+void CustomizeEmojiWidget::moveByKey(EmojiItem* item, int step)
+{
+    const int at = m_items.indexOf(item);
+    const int to = at + step;
+    if (!m_editMode || at < 0 || to < 0 || to >= m_items.size() || m_items.at(to)->emojiType() == 0)
+        return;
+    keyMovedEmoji() = item->emojiID();
+    emit sigMoveEmoji(m_groupId, item->emojiID(), m_items.at(to)->emojiID());
+}
+
+u64& CustomizeEmojiWidget::keyMovedEmoji()
+{
+    // The main thread's only: one face moves by the keys at a time.
+    static u64 moved = 0;
+    return moved;
 }
 
 EmojiItem* CustomizeEmojiWidget::emojiItemAt(const QPoint& pos) const

@@ -10,8 +10,9 @@ class QDropEvent;
 namespace vorq {
 
 // One custom group: 6 columns of large cells, the add cell first while the group has room,
-// a context menu, delete badges in edit mode and reordering by drag and drop. Drops are
-// taken only from this page's own drags, for its own group and emojis.
+// a context menu, delete badges in edit mode and reordering by drag and drop, or by Ctrl with
+// Left or Right on a face. Drops are taken only from this page's own drags, for its own group
+// and emojis.
 class VORQ_UI_EXPORT CustomizeEmojiWidget : public EmojiBaseWidget
 {
     Q_OBJECT
@@ -50,10 +51,13 @@ private:
     void itemRightClicked(int type, u64 emojiId, const QString& path, const QString& code);
     void itemDeleteClicked(int type, u64 emojiId, const QString& path, const QString& code);
     void startDrag(EmojiItem* item);
+    void moveByKey(EmojiItem* item, int step);
     void showContextMenu();
     // The emoji item under the point, not the add cell; null for none.
     EmojiItem* emojiItemAt(const QPoint& pos) const;
     bool hasEmoji(u64 emojiId) const;
+    // The face last moved by the keys until a page shows it again; 0 for none.
+    static u64& keyMovedEmoji();
     // A drag of this page in the format, for this group and one of its emojis.
     bool ownDrag(const QDropEvent* event, u64* emojiId) const;
 

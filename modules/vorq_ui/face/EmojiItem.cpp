@@ -186,6 +186,12 @@ void EmojiItem::keyPressEvent(QKeyEvent* event)
             emit sigRightClicked(m_type, m_emojiID, m_filePath, m_code);
         return;
     }
+    if (m_editMode && m_type != 0 && modifiers == Qt::ControlModifier
+        && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        // The page is rebuilt after the move: nothing of this cell is touched after it.
+        emit sigMoveByKey(this, event->key() == Qt::Key_Left ? -1 : 1);
+        return;
+    }
     ClickableCard::keyPressEvent(event);
 }
 

@@ -51,6 +51,9 @@ public:
 signals:
     void sigPreview(QPoint pt, QRect rc, QString filePath);
     void sigDrag(vorq::EmojiItem* item);
+    // In edit mode, Ctrl with an arrow: the face to go `step` places on (-1 back, 1 on), as a
+    // drag onto its neighbour moves it.
+    void sigMoveByKey(vorq::EmojiItem* item, int step);
     void sigDeleteClicked(int type, uint64_t emojiID, QString filePath, QString strCode);
     void sigLeftCicked(int type, QString filePath, QString strCode);
     void sigRightClicked(int type, uint64_t emojiID, QString filePath, QString strCode);

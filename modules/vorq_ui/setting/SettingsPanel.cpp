@@ -283,8 +283,15 @@ void SettingsPanel::scrollToNavID(int id)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
     QTimer::singleShot(kScrollDelayMs, this, [this, life, id] {
-        if (!life.expired())
-            m_navBar->setChecked(id);
+        if (life.expired())
+            return;
+        m_navBar->setChecked(id);
+        // Opened at an area (from the tray, a tool's settings link): the keyboard, which the
+        // page put on its first area's button, goes to the area's own.
+        QWidget* focused = QApplication::focusWidget();
+        PushButton* area = m_navButtons.value(id);
+        if (focused && focused != area && m_navBar->isAncestorOf(focused) && area->isVisible())
+            area->setFocus(Qt::OtherFocusReason);
     });
 }
 

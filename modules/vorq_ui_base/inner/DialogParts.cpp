@@ -53,8 +53,7 @@ private:
 void setBottomText(PushButton* button, const QString& text)
 {
     button->setText(text);
-    const int needed = button->fontMetrics().horizontalAdvance(text) + DpiTool::scaleDefault(16);
-    button->setFixedSize(std::max(DpiTool::scaleDefault(60), needed), DpiTool::scaleDefault(28));
+    UiUtils::sizeTextButton(button, 60, 28, 14);
 }
 
 PushButton* bottomButton(QWidget* window, const char* name, const QString& text)

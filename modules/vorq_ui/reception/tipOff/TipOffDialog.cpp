@@ -372,6 +372,9 @@ void TipOffDialog::initButtonRow()
     auto* recordText = new PushButton(tr("report records"), this);
     recordText->setObjectName(QStringLiteral("TipOffBlue"));
     recordText->setFont(tipOffFont(14));
+    // The picture is the text button's: Tab stops once, on the text, and a reader hears
+    // "report records" once.
+    recordIcon->setFocusProxy(recordText);
     connect(recordIcon, &QPushButton::clicked, this, &TipOffDialog::slotTipOffManagerClicked);
     connect(recordText, &QPushButton::clicked, this, &TipOffDialog::slotTipOffManagerClicked);
     m_buttonRow->addWidget(recordIcon);

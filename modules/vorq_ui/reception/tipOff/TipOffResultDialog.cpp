@@ -177,6 +177,9 @@ void TipOffResultDialog::initUi()
     listText->setObjectName(QStringLiteral("TipOffBlue"));
     listText->setFont(resultFont(14));
     listText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The picture is the text button's: Tab stops once, on the text, and a reader hears
+    // "report manager" once.
+    listIcon->setFocusProxy(listText);
     connect(listIcon, &QPushButton::clicked, this, &TipOffResultDialog::slotTipOffManagerClicked);
     connect(listText, &QPushButton::clicked, this, &TipOffResultDialog::slotTipOffManagerClicked);
     listIcon->setVisible(m_showListButtons);

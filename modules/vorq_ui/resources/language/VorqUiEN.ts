@@ -3397,6 +3397,10 @@
         <translation>Hang up</translation>
     </message>
     <message>
+        <source>The customer declined the call</source>
+        <translation>The customer declined the call</translation>
+    </message>
+    <message>
         <source>Call ended</source>
         <translation>Call ended</translation>
     </message>

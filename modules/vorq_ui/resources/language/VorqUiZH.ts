@@ -3394,6 +3394,10 @@
         <translation>挂断</translation>
     </message>
     <message>
+        <source>The customer declined the call</source>
+        <translation>客户拒接</translation>
+    </message>
+    <message>
         <source>Call ended</source>
         <translation>通话已结束</translation>
     </message>

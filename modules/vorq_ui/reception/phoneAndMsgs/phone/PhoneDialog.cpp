@@ -397,10 +397,13 @@ void PhoneDialog::onDialResult(int statusCode, const std::string& statusName, co
         setDialState(3, QString(), -1);
         return;
     }
-    if (statusCode == 1)
+    if (statusCode == 1) {
         LOG_ERROR("call established failed");
-    else
-        LOG_ERROR("call error: " << statusCode);
+        // The status says what happened; the service's name of it is in its own language.
+        setDialState(2, tr("The customer declined the call"), statusCode);
+        return;
+    }
+    LOG_ERROR("call error: " << statusCode);
     setDialState(2, name, statusCode);
 }
 
