@@ -983,6 +983,57 @@ QString masked(const QLineEdit* field, const QString& text)
     return QString(text.size(), QChar(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field)));
 }
 
+// The web engine tells a text field's caret before its focus: a reader then takes the field
+// for where it already is and never says it. The caret of a focused field not yet told
+// focused waits for the field's focus event, and follows it (or goes on alone after a
+// moment without one).
+struct HeldCaret
+{
+    QAccessible::Id field = 0;
+    int position = 0;
+};
+HeldCaret& heldCaret()
+{
+    static HeldCaret held;
+    return held;
+}
+QAccessible::Id& toldFocused()
+{
+    static QAccessible::Id told = 0;
+    return told;
+}
+const int kCaretWaitMs = 150;
+
+void deliverHeldCaret(QAccessible::Id field)
+{
+    HeldCaret& held = heldCaret();
+    if (!field || held.field != field)
+        return;
+    held.field = 0;
+    if (QAccessibleInterface* iface = QAccessible::accessibleInterface(field)) {
+        QAccessibleTextCursorEvent told(iface, held.position);
+        deliver(&told);
+    }
+}
+
+// Whether the event is a caret that waits for its field's focus.
+bool caretHeld(QAccessibleEvent* event, QAccessibleInterface* iface)
+{
+    if (event->type() == QAccessible::Focus && iface) {
+        toldFocused() = QAccessible::uniqueId(iface);
+        return false;
+    }
+    if (event->type() != QAccessible::TextCaretMoved || !iface || !iface->isValid() || !iface->state().focused ||
+        !iface->state().editable)
+        return false;
+    const QAccessible::Id field = QAccessible::uniqueId(iface);
+    if (field == toldFocused())
+        return false;
+    heldCaret() = HeldCaret{field, static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()};
+    QTimer::singleShot(kCaretWaitMs, qApp, [field] { deliverHeldCaret(field); });
+    return true;
+}
+
 // Qt's line edit tells every client of the bus the characters typed into and taken out of
 // a password field. Such a field's text events carry only the mask the screen shows (none
 // at all when it shows nothing): a reader hears that a character came or went, never which.
@@ -992,6 +1043,13 @@ void keepSecrets(QAccessibleEvent* event)
     // nothing of it, and a second delivery would move the table's rows twice.
     if (event->type() == QAccessible::TableModelChanged)
         return;
+    if (caretHeld(event, event->accessibleInterface()))
+        return;
+    if (event->type() == QAccessible::Focus && event->accessibleInterface()) {
+        deliver(event);
+        deliverHeldCaret(QAccessible::uniqueId(event->accessibleInterface()));
+        return;
+    }
     QAccessibleInterface* iface = event->accessibleInterface();
     const auto* field = qobject_cast<const QLineEdit*>(iface ? iface->object() : event->object());
     const bool text = event->type() == QAccessible::TextInserted || event->type() == QAccessible::TextRemoved ||
