@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "Menu.h"
+#include "TextEdit.h"
 #include "inner/KeyboardHandOver.h"
 #include "tree/TreeWidget.h"
 
@@ -19,13 +20,18 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -822,6 +828,193 @@ private:
     QPointer<QAction> m_action;
 };
 
+// A message editor as a reader reads it: an image character (a face, a mention, a
+// picture) is said by what it shows, where Qt's own text edit says "object replacement
+// character". Offsets are the document's, one for each image.
+class TextEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
+{
+public:
+    explicit TextEditAccessible(TextEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && !edit()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = edit()->isReadOnly();
+        state.editable = !state.readOnly;
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return edit()->saidText(0, -1);
+        return QAccessibleWidget::text(kind);
+    }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        const QTextCursor cursor = edit()->textCursor();
+        if (index == 0 && cursor.hasSelection()) {
+            *start = cursor.selectionStart();
+            *end = cursor.selectionEnd();
+        }
+    }
+    int selectionCount() const override { return edit()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.clearSelection();
+        edit()->setTextCursor(cursor);
+    }
+    void setSelection(int, int start, int end) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(clamped(start));
+        cursor.setPosition(clamped(end), QTextCursor::KeepAnchor);
+        edit()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return edit()->textCursor().position(); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(clamped(position));
+        edit()->setTextCursor(cursor);
+    }
+    QString text(int start, int end) const override { return edit()->saidText(start, end); }
+    int characterCount() const override
+    {
+        QTextCursor cursor(edit()->document());
+        cursor.movePosition(QTextCursor::End);
+        return cursor.position();
+    }
+
+    // A character, a word, a line as the editor lays it out, a paragraph (a sentence too):
+    // the range in the document's offsets, its text as said.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        const int count = characterCount();
+        if (boundary == QAccessible::NoBoundary) {
+            *start = 0;
+            *end = count;
+            return edit()->saidText(0, count);
+        }
+        QTextCursor cursor(edit()->document());
+        cursor.setPosition(clamped(offset));
+        switch (boundary) {
+        case QAccessible::CharBoundary:
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            break;
+        case QAccessible::WordBoundary:
+            cursor.movePosition(QTextCursor::StartOfWord);
+            cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+            break;
+        case QAccessible::LineBoundary:
+            if (!laidOut(cursor))
+                break;
+            cursor.movePosition(QTextCursor::StartOfLine);
+            cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            break;
+        default:
+            cursor.movePosition(QTextCursor::StartOfBlock);
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            if (cursor.position() == cursor.anchor())
+                cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            break;
+        }
+        *start = cursor.selectionStart();
+        *end = cursor.selectionEnd();
+        return edit()->saidText(*start, *end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        int atStart = 0;
+        int atEnd = 0;
+        textAtOffset(offset, boundary, &atStart, &atEnd);
+        if (atStart <= 0) {
+            *start = *end = 0;
+            return QString();
+        }
+        return textAtOffset(atStart - 1, boundary, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        int atStart = 0;
+        int atEnd = 0;
+        textAtOffset(offset, boundary, &atStart, &atEnd);
+        if (atEnd >= characterCount() || atEnd <= offset) {
+            *start = *end = characterCount();
+            return QString();
+        }
+        return textAtOffset(atEnd, boundary, start, end);
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        QTextCursor cursor(edit()->document());
+        cursor.setPosition(clamped(offset));
+        QRect rect = edit()->cursorRect(cursor);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        const QRect next = edit()->cursorRect(cursor);
+        if (next.top() == rect.top() && next.left() > rect.left())
+            rect.setRight(next.left() - 1);
+        return QRect(edit()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return edit()->cursorForPosition(edit()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int start, int) override
+    {
+        QTextCursor cursor(edit()->document());
+        cursor.setPosition(clamped(start));
+        const QRect rect = edit()->cursorRect(cursor);
+        if (!edit()->viewport()->rect().contains(rect))
+            edit()->verticalScrollBar()->setValue(edit()->verticalScrollBar()->value() + rect.top());
+    }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = clamped(offset);
+        *end = std::min(*start + 1, characterCount());
+        return QString();
+    }
+
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(clamped(start));
+        cursor.setPosition(clamped(end), QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+        edit()->setTextCursor(cursor);
+    }
+
+private:
+    TextEdit* edit() const { return static_cast<TextEdit*>(widget()); }
+    int clamped(int offset) const { return std::max(0, std::min(offset, characterCount())); }
+    // Lines exist once the document is laid out (a hidden editor's may not be).
+    static bool laidOut(const QTextCursor& cursor) { return cursor.block().layout() && cursor.block().layout()->lineCount() > 0; }
+};
+
 QAccessibleInterface* widgetFactory(const QString&, QObject* object)
 {
     if (auto* action = qobject_cast<QAction*>(object)) {
@@ -832,6 +1025,8 @@ QAccessibleInterface* widgetFactory(const QString&, QObject* object)
         return nullptr;
     if (auto* tree = qobject_cast<TreeWidget*>(object))
         return new TreeAccessible(tree);
+    if (auto* edit = qobject_cast<TextEdit*>(object))
+        return new TextEditAccessible(edit);
     if (object->property(kPageHolder).toBool())
         return new PageHolderAccessible(static_cast<QWidget*>(object));
     if (object->property(kTextButton).isValid())
@@ -1002,7 +1197,7 @@ QAccessible::Id& toldFocused()
     static QAccessible::Id told = 0;
     return told;
 }
-const int kCaretWaitMs = 150;
+const int kCaretWaitMs = 500;
 
 void deliverHeldCaret(QAccessible::Id field)
 {

@@ -633,6 +633,20 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    // Until the reader has said nothing for a while (at most a few seconds).
+    static void quietReader(const QString& spoken)
+    {
+        const int quietMs = 800;
+        int said = spokenIn(spoken).size();
+        for (int waited = 0; waited < testsupport::slowed(6000); waited += quietMs) {
+            testsupport::pumpFor(quietMs);
+            const int now = spokenIn(spoken).size();
+            if (now == said)
+                return;
+            said = now;
+        }
+    }
+
     // The stand-in takes the script at the path.
     bool script(const std::string& path, const Json::Value& body)
     {
@@ -1515,6 +1529,9 @@ void Accessibility::chatPageFieldsSpoken(bool english)
         QString to;
     } walk[] = {{"shift+Tab", QString()}, {"shift+Tab", search}, {"Tab", QString()}, {"Tab", box}};
     for (const auto& stop : walk) {
+        // As an agent waits to hear where the keyboard is: a reader still speaking when the
+        // key comes takes the time of cutting itself short, and finds the keyboard moved on.
+        quietReader(spoken);
         const int before = spokenIn(spoken).size();
         e2e::pressKey(QLatin1String(stop.key));
         if (stop.to.isEmpty()) {
