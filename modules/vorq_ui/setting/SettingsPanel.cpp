@@ -241,6 +241,10 @@ void SettingsPanel::followKeyboard(QWidget* to)
         if (!life.expired())
             m_keyboardArea = 0;
     });
+    // A control the keyboard reaches from outside the area (the navigation, the window) is
+    // brought into view as a Tab inside it brings one.
+    if (m_scrollArea)
+        m_scrollArea->ensureWidgetVisible(to);
     if (area == m_currentNavID)
         return;
     m_followingScroll = true;
