@@ -28,6 +28,7 @@ public:
     // faces in; in English only for a face the built-in table lacks), then the built-in
     // table (exact match), then "[emoji]"; never empty. Main thread.
     QString getFaceText(const QString& code);
+    QString faceText(const QString& code) override { return getFaceText(code); }
 
 protected:
     // The built-in texts follow the interface language.

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "Menu.h"
+#include "TextEdit.h"
 #include "inner/KeyboardHandOver.h"
 #include "tree/TreeWidget.h"
 
@@ -19,13 +20,18 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -822,6 +828,193 @@ private:
     QPointer<QAction> m_action;
 };
 
+// A message editor as a reader reads it: an image character (a face, a mention, a
+// picture) is said by what it shows, where Qt's own text edit says "object replacement
+// character". Offsets are the document's, one for each image.
+class TextEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
+{
+public:
+    explicit TextEditAccessible(TextEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && !edit()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = edit()->isReadOnly();
+        state.editable = !state.readOnly;
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return edit()->saidText(0, -1);
+        return QAccessibleWidget::text(kind);
+    }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        const QTextCursor cursor = edit()->textCursor();
+        if (index == 0 && cursor.hasSelection()) {
+            *start = cursor.selectionStart();
+            *end = cursor.selectionEnd();
+        }
+    }
+    int selectionCount() const override { return edit()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.clearSelection();
+        edit()->setTextCursor(cursor);
+    }
+    void setSelection(int, int start, int end) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(clamped(start));
+        cursor.setPosition(clamped(end), QTextCursor::KeepAnchor);
+        edit()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return edit()->textCursor().position(); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(clamped(position));
+        edit()->setTextCursor(cursor);
+    }
+    QString text(int start, int end) const override { return edit()->saidText(start, end); }
+    int characterCount() const override
+    {
+        QTextCursor cursor(edit()->document());
+        cursor.movePosition(QTextCursor::End);
+        return cursor.position();
+    }
+
+    // A character, a word, a line as the editor lays it out, a paragraph (a sentence too):
+    // the range in the document's offsets, its text as said.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        const int count = characterCount();
+        if (boundary == QAccessible::NoBoundary) {
+            *start = 0;
+            *end = count;
+            return edit()->saidText(0, count);
+        }
+        QTextCursor cursor(edit()->document());
+        cursor.setPosition(clamped(offset));
+        switch (boundary) {
+        case QAccessible::CharBoundary:
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            break;
+        case QAccessible::WordBoundary:
+            cursor.movePosition(QTextCursor::StartOfWord);
+            cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+            break;
+        case QAccessible::LineBoundary:
+            if (!laidOut(cursor))
+                break;
+            cursor.movePosition(QTextCursor::StartOfLine);
+            cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            break;
+        default:
+            cursor.movePosition(QTextCursor::StartOfBlock);
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            if (cursor.position() == cursor.anchor())
+                cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            break;
+        }
+        *start = cursor.selectionStart();
+        *end = cursor.selectionEnd();
+        return edit()->saidText(*start, *end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        int atStart = 0;
+        int atEnd = 0;
+        textAtOffset(offset, boundary, &atStart, &atEnd);
+        if (atStart <= 0) {
+            *start = *end = 0;
+            return QString();
+        }
+        return textAtOffset(atStart - 1, boundary, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        int atStart = 0;
+        int atEnd = 0;
+        textAtOffset(offset, boundary, &atStart, &atEnd);
+        if (atEnd >= characterCount() || atEnd <= offset) {
+            *start = *end = characterCount();
+            return QString();
+        }
+        return textAtOffset(atEnd, boundary, start, end);
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        QTextCursor cursor(edit()->document());
+        cursor.setPosition(clamped(offset));
+        QRect rect = edit()->cursorRect(cursor);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        const QRect next = edit()->cursorRect(cursor);
+        if (next.top() == rect.top() && next.left() > rect.left())
+            rect.setRight(next.left() - 1);
+        return QRect(edit()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return edit()->cursorForPosition(edit()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int start, int) override
+    {
+        QTextCursor cursor(edit()->document());
+        cursor.setPosition(clamped(start));
+        const QRect rect = edit()->cursorRect(cursor);
+        if (!edit()->viewport()->rect().contains(rect))
+            edit()->verticalScrollBar()->setValue(edit()->verticalScrollBar()->value() + rect.top());
+    }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = clamped(offset);
+        *end = std::min(*start + 1, characterCount());
+        return QString();
+    }
+
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(clamped(start));
+        cursor.setPosition(clamped(end), QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+        edit()->setTextCursor(cursor);
+    }
+
+private:
+    TextEdit* edit() const { return static_cast<TextEdit*>(widget()); }
+    int clamped(int offset) const { return std::max(0, std::min(offset, characterCount())); }
+    // Lines exist once the document is laid out (a hidden editor's may not be).
+    static bool laidOut(const QTextCursor& cursor) { return cursor.block().layout() && cursor.block().layout()->lineCount() > 0; }
+};
+
 QAccessibleInterface* widgetFactory(const QString&, QObject* object)
 {
     if (auto* action = qobject_cast<QAction*>(object)) {
@@ -833,6 +1026,8 @@ QAccessibleInterface* widgetFactory(const QString&, QObject* object)
         return nullptr;
     if (auto* tree = qobject_cast<TreeWidget*>(object))
         return new TreeAccessible(tree);
+    if (auto* edit = qobject_cast<TextEdit*>(object))
+        return new TextEditAccessible(edit);
     if (object->property(kPageHolder).toBool())
         return new PageHolderAccessible(static_cast<QWidget*>(object));
     if (object->property(kTextButton).isValid())
@@ -984,6 +1179,57 @@ QString masked(const QLineEdit* field, const QString& text)
     return QString(text.size(), QChar(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field)));
 }
 
+// The web engine tells a text field's caret before its focus: a reader then takes the field
+// for where it already is and never says it. The caret of a focused field not yet told
+// focused waits for the field's focus event, and follows it (or goes on alone after a
+// moment without one).
+struct HeldCaret
+{
+    QAccessible::Id field = 0;
+    int position = 0;
+};
+HeldCaret& heldCaret()
+{
+    static HeldCaret held;
+    return held;
+}
+QAccessible::Id& toldFocused()
+{
+    static QAccessible::Id told = 0;
+    return told;
+}
+const int kCaretWaitMs = 500;
+
+void deliverHeldCaret(QAccessible::Id field)
+{
+    HeldCaret& held = heldCaret();
+    if (!field || held.field != field)
+        return;
+    held.field = 0;
+    if (QAccessibleInterface* iface = QAccessible::accessibleInterface(field)) {
+        QAccessibleTextCursorEvent told(iface, held.position);
+        deliver(&told);
+    }
+}
+
+// Whether the event is a caret that waits for its field's focus.
+bool caretHeld(QAccessibleEvent* event, QAccessibleInterface* iface)
+{
+    if (event->type() == QAccessible::Focus && iface) {
+        toldFocused() = QAccessible::uniqueId(iface);
+        return false;
+    }
+    if (event->type() != QAccessible::TextCaretMoved || !iface || !iface->isValid() || !iface->state().focused ||
+        !iface->state().editable)
+        return false;
+    const QAccessible::Id field = QAccessible::uniqueId(iface);
+    if (field == toldFocused())
+        return false;
+    heldCaret() = HeldCaret{field, static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()};
+    QTimer::singleShot(kCaretWaitMs, qApp, [field] { deliverHeldCaret(field); });
+    return true;
+}
+
 // Qt's line edit tells every client of the bus the characters typed into and taken out of
 // a password field. Such a field's text events carry only the mask the screen shows (none
 // at all when it shows nothing): a reader hears that a character came or went, never which.
@@ -993,6 +1239,13 @@ void keepSecrets(QAccessibleEvent* event)
     // nothing of it, and a second delivery would move the table's rows twice.
     if (event->type() == QAccessible::TableModelChanged)
         return;
+    if (caretHeld(event, event->accessibleInterface()))
+        return;
+    if (event->type() == QAccessible::Focus && event->accessibleInterface()) {
+        deliver(event);
+        deliverHeldCaret(QAccessible::uniqueId(event->accessibleInterface()));
+        return;
+    }
     QAccessibleInterface* iface = event->accessibleInterface();
     const auto* field = qobject_cast<const QLineEdit*>(iface ? iface->object() : event->object());
     const bool text = event->type() == QAccessible::TextInserted || event->type() == QAccessible::TextRemoved ||

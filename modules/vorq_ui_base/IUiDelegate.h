@@ -13,6 +13,8 @@ public:
     virtual ~IUiDelegate() = default;
     // The folder of the emoji images for the current DPI.
     virtual QString emojiDirPath() = 0;
+    // The name of the emoji of the code ("#E-s31" is "[微笑]" in Chinese).
+    virtual QString faceText(const QString& code) = 0;
 };
 
 } // namespace vorq

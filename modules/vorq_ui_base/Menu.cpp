@@ -9,6 +9,7 @@
 #include "vorq_base/ImageUtils.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -47,8 +48,26 @@ QStyle* menuIconStyle()
     return style;
 }
 
-// Set on a menu named by its title, renamed by it at each opening.
+// Set on a menu named by its title or its opener, named again at each opening.
 const char kTitleNamed[] = "vorqMenuTitleNamed";
+
+// What a reader calls the control a menu opens from: the keyboard's control (its focused
+// row in a view) when a key opened it, else the one under the pointer; empty for another
+// menu or a control without a name.
+QString openerName()
+{
+    QWidget* opener = FocusMark::keyboardInput() ? QApplication::focusWidget() : QApplication::widgetAt(QCursor::pos());
+    for (; opener && !qobject_cast<QMenu*>(opener); opener = opener->isWindow() ? nullptr : opener->parentWidget()) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(opener);
+        if (!control)
+            continue;
+        QAccessibleInterface* row = qobject_cast<QAbstractItemView*>(opener) ? control->focusChild() : nullptr;
+        const QString name = (row ? row : control)->text(QAccessible::Name).trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -72,10 +91,13 @@ Menu::Menu(int fontSize, QWidget* parent)
 
 void Menu::showEvent(QShowEvent* event)
 {
-    // Qt names a menu by its window title only: a submenu opened by its entry said nothing.
-    // A name the menu was given stays.
-    const QString titled = title().remove(QLatin1Char('&'));
-    if (!titled.isEmpty() && (accessibleName().isEmpty() || property(kTitleNamed).toBool())) {
+    // Qt names a menu by its window title only: a submenu opened by its entry, a menu by its
+    // button, said nothing. A name the menu was given stays.
+    QString titled = title().remove(QLatin1Char('&'));
+    const bool named = !accessibleName().isEmpty() && !property(kTitleNamed).toBool();
+    if (titled.isEmpty() && !named)
+        titled = openerName();
+    if (!titled.isEmpty() && !named) {
         setAccessibleName(titled);
         setProperty(kTitleNamed, true);
     }

@@ -164,6 +164,42 @@ TextEdit::~TextEdit()
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
+QString TextEdit::saidText(int start, int end) const
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    const int last = cursor.position();
+    start = std::max(0, std::min(start, last));
+    end = end < 0 ? last : std::max(start, std::min(end, last));
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    const QString text = cursor.selectedText();
+    QString said;
+    said.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            said += QLatin1Char('\n');
+            continue;
+        }
+        if (c != QChar::ObjectReplacementCharacter) {
+            said += c;
+            continue;
+        }
+        QTextCursor at(document());
+        at.setPosition(start + i + 1);
+        const QTextImageFormat image = at.charFormat().toImageFormat();
+        const int type = image.isImageFormat() ? typeOf(image) : 0;
+        if (type == Emoji)
+            said += UiUtils::faceText(image.name());
+        else if (type == Mention)
+            said += image.name();
+        else
+            said += tr("[Picture]");
+    }
+    return said;
+}
+
 // ---- Content and message JSON ----
 
 bool TextEdit::content2Json(Json::Value& out, bool& hasImage)

@@ -71,6 +71,10 @@ public:
     // of harmless elements.
     static QString safeRichText(const QString& text);
     void resetFocus();
+    // The document from start to end as a reader says it: each image character by what it
+    // shows (a face by its name, a mention by its label, a picture as one), line breaks as
+    // "\n". Offsets are the document's.
+    QString saidText(int start, int end) const;
 
     // Pastes clipboard or drag data as the editor's own content (Qt's plain paste when
     // nothing in it suits).

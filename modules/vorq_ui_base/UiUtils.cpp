@@ -351,6 +351,13 @@ QString UiUtils::emojiDirPath()
     return GlobalSkinManager::Instance()->defaultFaceResPath();
 }
 
+QString UiUtils::faceText(const QString& code)
+{
+    if (IUiDelegate* delegate = uiDelegate())
+        return delegate->faceText(code);
+    return code;
+}
+
 QString UiUtils::getLanguageFilePathUI(const QString& code)
 {
     return getResourcesPath() + "/language/VorqUi" + code;

@@ -83,6 +83,8 @@ public:
     static QString soundFilePath(int tone);
     // The delegate's folder once one is set, the skin's until then.
     static QString emojiDirPath();
+    // The delegate's name of the emoji code once one is set, the code until then.
+    static QString faceText(const QString& code);
     static QString getLanguageFilePathUI(const QString& code);
     static QString getLanguageFilePathUIBase(const QString& code);
     static QString getLanguageFilePathMedia(const QString& code);

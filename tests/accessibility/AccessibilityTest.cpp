@@ -575,6 +575,20 @@ protected:
 
     QTemporaryDir folder;
 
+    // The agent chose English: the settings service's key in the agent's store, which the
+    // program reads after the login (the login window stays in the language it starts in).
+    void chooseEnglish()
+    {
+        const QString user = run->folder() + QStringLiteral("/data/ZorVan/kiv_tallo_workbench/agent01");
+        ASSERT_TRUE(QDir().mkpath(user));
+        DataStorage store;
+        ASSERT_TRUE(store.openDatabaseWithPath(user.toStdString(), "agent01"));
+        ASSERT_TRUE(store.setIntValue("LanguageKey", kEnglish));
+        store.closeDatabase();
+    }
+
+    void chatPageFieldsSpoken(bool english);
+
     // Debian's screen reader, ended with the case however it ends.
     struct Reader : QProcess
     {
@@ -617,6 +631,20 @@ protected:
     {
         QFile file(spoken);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // Until the reader has said nothing for a while (at most a few seconds).
+    static void quietReader(const QString& spoken)
+    {
+        const int quietMs = 800;
+        int said = spokenIn(spoken).size();
+        for (int waited = 0; waited < testsupport::slowed(6000); waited += quietMs) {
+            testsupport::pumpFor(quietMs);
+            const int now = spokenIn(spoken).size();
+            if (now == said)
+                return;
+            said = now;
+        }
     }
 
     // The stand-in takes the script at the path.
@@ -893,16 +921,7 @@ TEST_F(Accessibility, TheExamPromptIsWhereTheScreenShowsIt)
 
 TEST_F(Accessibility, TheMainScreensInEnglishNameEveryControl)
 {
-    // The agent chose English: the settings service's key in the agent's store, which the
-    // program reads after the login (the login window stays in the language it starts in).
-    const QString user = run->folder() + QStringLiteral("/data/ZorVan/kiv_tallo_workbench/agent01");
-    ASSERT_TRUE(QDir().mkpath(user));
-    {
-        DataStorage store;
-        ASSERT_TRUE(store.openDatabaseWithPath(user.toStdString(), "agent01"));
-        ASSERT_TRUE(store.setIntValue("LanguageKey", kEnglish));
-        store.closeDatabase();
-    }
+    ASSERT_NO_FATAL_FAILURE(chooseEnglish());
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
     ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^Service$").isEmpty(); }));
@@ -1479,6 +1498,69 @@ TEST_F(Accessibility, OrcaSpeaksAGroupsMessageInAConversationThatIsNotOpen)
                               testsupport::slowed(kAnnounceMs)));
     }
     ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The chat page's two fields, reached by keys, are spoken by their names as the keyboard
+// comes to them (the engine tells a field's caret before its focus, which a reader took
+// for a field it was already on), in the agent's language.
+void Accessibility::chatPageFieldsSpoken(bool english)
+{
+    if (english) {
+        ASSERT_NO_FATAL_FAILURE(chooseEnglish());
+    }
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("chat page", kMainTitle, QStringLiteral("page tab"), english ? QStringLiteral("^Chat$") : QString::fromUtf8("^聊天$"),
+                    QStringLiteral("Toggle")));
+    ASSERT_TRUE(act("colleague's conversation focused", kMainTitle, QStringLiteral("push button"),
+                    QString::fromUtf8("^退货专员"), QStringLiteral("SetFocus")));
+    e2e::pressKey(QStringLiteral("Return"));
+    const QString box = english ? QStringLiteral("Message") : QString::fromUtf8("消息");
+    const QString search = english ? QStringLiteral("Search this chat") : QString::fromUtf8("搜索本会话");
+    ASSERT_TRUE(step("the box has the keyboard", [&] { return focus().value(QStringLiteral("name")).toString() == box; }))
+        << compact(focus()).toStdString();
+    // Up past the messages to the search field, and down again to the box.
+    const struct
+    {
+        const char* key;
+        QString to;
+    } walk[] = {{"shift+Tab", QString()}, {"shift+Tab", search}, {"Tab", QString()}, {"Tab", box}};
+    for (const auto& stop : walk) {
+        // As an agent waits to hear where the keyboard is: a reader still speaking when the
+        // key comes takes the time of cutting itself short, and finds the keyboard moved on.
+        quietReader(spoken);
+        const int before = spokenIn(spoken).size();
+        e2e::pressKey(QLatin1String(stop.key));
+        if (stop.to.isEmpty()) {
+            testsupport::pumpFor(500);
+            continue;
+        }
+        ASSERT_TRUE(step("the field has the keyboard", [&] { return focus().value(QStringLiteral("name")).toString() == stop.to; }))
+            << compact(focus()).toStdString();
+        const QRegularExpression said(QStringLiteral("(^|\\n)") + QRegularExpression::escape(stop.to) + QStringLiteral(" (text|entry)"));
+        EXPECT_TRUE(step("the screen reader names the field", [&] { return spokenIn(spoken).mid(before).contains(said); },
+                         testsupport::slowed(5000)))
+            << stop.to.toStdString() << ": " << spokenIn(spoken).mid(before).toStdString();
+    }
+    if (english) {
+        ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Quit the program$"),
+                                           QStringLiteral("^Confirm$")));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(quitByName());
+    }
+}
+
+TEST_F(Accessibility, OrcaSpeaksTheChatPagesFieldsAsTheKeyboardComes)
+{
+    chatPageFieldsSpoken(false);
+}
+
+TEST_F(Accessibility, OrcaSpeaksTheChatPagesFieldsAsTheKeyboardComesInEnglish)
+{
+    chatPageFieldsSpoken(true);
 }
 
 // A customer the server masks is told as the list shows it, never by the account the

@@ -1,5 +1,6 @@
 // The main window in the language the agent chooses on its settings page: started in
 // Chinese, switched to English and back with a click, every text of its main screens follows.
+#include "KeyWalk.h"
 #include "WorkbenchTest.h"
 
 #include "common/Languages.h"
@@ -16,6 +17,8 @@
 #include "vorq_ui_base/LeftbarButton.h"
 #include "vorq_ui_base/NavBars.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -211,6 +214,71 @@ TEST_F(MainWindowLanguageTest, TheLeftBarAndTheDataStripShowTheirWordsWholeInBot
         }
         const QStringList wrong = testsupport::languageFaults(window.get(), kNames);
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(" | ").toStdString();
+        window.reset();
+    }
+}
+
+// The settings page by keys, in either language: the main menu is heard by its button's name
+// as it opens, the page's Tab stops are its controls (the page's scrolling area is none),
+// and Escape goes back to the page the agent came from.
+TEST_F(MainWindowLanguageTest, TheSettingsPageByKeysIsNamedStopsAndEscapeGoesBack)
+{
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        // The agent's choice, whatever an earlier case chose: the window starts in it.
+        auto stored = std::make_shared<bool>(false);
+        VORQCore::shareInstance()->settingService()->setLanguage(chinese ? LANGUAGE_CHINESE : LANGUAGE_ENGLISH,
+                                                                [stored](int) { *stored = true; });
+        ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+        std::unique_ptr<testsupport::InChinese> language =
+            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+        window = std::make_unique<MainWindow>(false);
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(keywalk::holdKeyboard(window.get()));
+        testsupport::pumpFor(800);
+        LeftbarButton* contacts = leftBarButton("LeftbarContacts");
+        ASSERT_NE(contacts, nullptr);
+        QTest::mouseClick(contacts, Qt::LeftButton);
+        testsupport::pumpFor(300);
+        auto* menuButton = window->tabBar()->findChild<QPushButton*>(QStringLiteral("Setting"));
+        ASSERT_NE(menuButton, nullptr);
+        menuButton->setFocus(Qt::TabFocusReason);
+        // In the menu, once it shows: its name, then Down to "Settings" and Return.
+        QString menuName;
+        QString entry;
+        QTimer::singleShot(300, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            if (QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(menu))
+                menuName = reader->text(QAccessible::Name);
+            keywalk::press(Qt::Key_Down);
+            entry = menu->activeAction() ? menu->activeAction()->text() : QString();
+            keywalk::press(Qt::Key_Return);
+        });
+        keywalk::press(Qt::Key_Space);
+        EXPECT_EQ(menuName, chinese ? QString::fromUtf8("主菜单") : QStringLiteral("Main menu"));
+        EXPECT_EQ(entry, chinese ? QString::fromUtf8("设置") : QStringLiteral("Settings"));
+        SettingsPanel* page = nullptr;
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            page = qobject_cast<SettingsPanel*>(window->rightStack()->currentWidget());
+            return page && page->isVisible() && page->isAncestorOf(QApplication::focusWidget());
+        }));
+        QStringList stops;
+        for (int i = 0; i < 12 && page->isAncestorOf(QApplication::focusWidget()); ++i) {
+            QWidget* stop = QApplication::focusWidget();
+            if (qobject_cast<QAbstractScrollArea*>(stop))
+                stops << QStringLiteral("a scrolling area: ") + stop->accessibleName();
+            keywalk::press(Qt::Key_Tab);
+        }
+        EXPECT_TRUE(stops.isEmpty()) << stops.join(" | ").toStdString();
+        QPointer<SettingsPanel> left = page;
+        keywalk::press(Qt::Key_Escape);
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            return window->rightStack()->currentWidget() != left && contacts->isChecked();
+        })) << "Escape left the keyboard on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
         window.reset();
     }
 }

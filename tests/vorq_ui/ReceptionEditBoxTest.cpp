@@ -5,6 +5,7 @@
 #include "PaintedRegion.h"
 #include "QuickReplyTestKit.h"
 
+#include "common/Languages.h"
 #include "common/RecordingWebWidget.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -30,6 +31,7 @@
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -501,6 +503,45 @@ TEST_F(ReceptionEditBoxTest, QuotesShowBySummaryAndGroupQuotesAreCutWhole)
         EXPECT_FALSE(c.isHighSurrogate()) << "a lone half of a pair";
     EXPECT_EQ(QString(36, QLatin1Char('-')), plainText(box).section(QLatin1Char('\n'), 1, 1));
     EXPECT_FALSE(box->quoteWidget()->isVisible());
+}
+
+// A face picked by keys (the faces' button, Space, Return on the first face) is read in the
+// box by its name, in either language: the box's text for a reader and the face's character
+// say "[Smile]", never an object replacement character.
+TEST_F(ReceptionEditBoxTest, AFacePickedByKeysIsReadInTheBoxByItsName)
+{
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        std::unique_ptr<testsupport::InChinese> language =
+            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+        m_box.reset();
+        ReceptionEditBoxWidget* box = makeBox(open(chinese ? "assist2" : "assist1"));
+        auto* faces = box->findChild<QAbstractButton*>(QStringLiteral("SelectFace"));
+        ASSERT_NE(faces, nullptr);
+        box->window()->activateWindow();
+        faces->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(faces, Qt::Key_Space);
+        QString face;
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            QWidget* on = QApplication::focusWidget();
+            face = on && on->window() != box->window() ? on->accessibleName() : QString();
+            return face.startsWith(QLatin1Char('['));
+        })) << "no face took the keyboard";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TextEdit* edit = box->textEdit();
+        ASSERT_TRUE(testsupport::pumpUntil([edit] { return !edit->isEmpty(); }));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(edit);
+        ASSERT_NE(reader, nullptr);
+        ASSERT_NE(reader->textInterface(), nullptr);
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(reader->textInterface()->textAtOffset(0, QAccessible::CharBoundary, &start, &end), face);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 1);
+        EXPECT_EQ(reader->text(QAccessible::Value), face);
+        EXPECT_FALSE(reader->textInterface()->text(0, reader->textInterface()->characterCount()).contains(
+            QChar::ObjectReplacementCharacter));
+    }
 }
 
 // The last trigger before the cursor wins; keys of 20 characters open nothing.

@@ -32,6 +32,7 @@ class StubDelegate : public vorq::IUiDelegate
 {
 public:
     QString emojiDirPath() override { return "/somewhere/faces"; }
+    QString faceText(const QString& code) override { return code; }
 };
 
 // Milliseconds of the wall-clock time at UTC+8 on the date.

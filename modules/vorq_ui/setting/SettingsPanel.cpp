@@ -37,6 +37,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -155,6 +156,9 @@ QScrollArea* SettingsPanel::createScrollArea()
     auto* area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("scrollArea"));
     Accessibility::nameTranslated(area, staticMetaObject.className(), QT_TR_NOOP("Settings"));
+    // The area is no stop of its own: Tab starts on the page's first control, and the area
+    // follows the keyboard.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
     auto* content = new BaseWidget;
@@ -237,6 +241,10 @@ void SettingsPanel::followKeyboard(QWidget* to)
         if (!life.expired())
             m_keyboardArea = 0;
     });
+    // A control the keyboard reaches from outside the area (the navigation, the window) is
+    // brought into view as a Tab inside it brings one.
+    if (m_scrollArea)
+        m_scrollArea->ensureWidgetVisible(to);
     if (area == m_currentNavID)
         return;
     m_followingScroll = true;
@@ -303,6 +311,17 @@ void SettingsPanel::showAiAssistanceArea(bool show)
         title->setVisible(show);
     if (QWidget* frame = m_areaWidgets.value(7))
         frame->setVisible(show);
+}
+
+void SettingsPanel::keyPressEvent(QKeyEvent* event)
+{
+    // A control that takes Escape (a shortcut being recorded) keeps it.
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        emit sigLeave();
+        return;
+    }
+    BaseWidget::keyPressEvent(event);
 }
 
 void SettingsPanel::changeEvent(QEvent* event)

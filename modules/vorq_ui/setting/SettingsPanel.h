@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QPixmap;
 class QScrollArea;
@@ -50,8 +51,13 @@ public:
 
     SettingHandle& handle() { return m_settingHandle; }
 
+signals:
+    // The agent leaves the page by Escape, as by another page of the left bar.
+    void sigLeave();
+
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void adjustForDpi() override {}
 
 private:

@@ -325,6 +325,12 @@ void MainLeftBar::slotNoNavWidgetChecked()
         d->center->slotNoNavWidgetChecked();
 }
 
+void MainLeftBar::slotLeavePageWithoutButton()
+{
+    if (d->center)
+        d->center->slotLeavePageWithoutButton();
+}
+
 void MainLeftBar::refreshCurrentTheme()
 {
     const QString theme = currentTheme();

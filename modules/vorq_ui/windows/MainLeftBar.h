@@ -47,6 +47,8 @@ public:
 public slots:
     // The page stack shows a page that belongs to no navigation button.
     void slotNoNavWidgetChecked();
+    // The agent leaves that page: the button of the page before it opens that page again.
+    void slotLeavePageWithoutButton();
 
 signals:
     void sigCurWidgetChanged(QString strBtnName);

@@ -110,6 +110,8 @@ struct MainLeftbarCenter::Private
     QString checkedItem;
     // The agent is on a page that has no button (settings): a rebuild checks nothing.
     bool onPageWithoutButton = false;
+    // The item checked when that page opened, whose page leaving it goes back to.
+    QString itemBeforePage;
     QMap<QString, int> unreadCounts;
     // The plug-in service's last lists: every rebuild starts from them.
     QVector<QLeftbarItem> deliveredNav;
@@ -636,6 +638,8 @@ void MainLeftbarCenter::changePanelWidget(const QString& name)
 
 void MainLeftbarCenter::slotNoNavWidgetChecked()
 {
+    if (!d->onPageWithoutButton)
+        d->itemBeforePage = d->checkedItem;
     d->onPageWithoutButton = true;
     QAbstractButton* checked = d->buttonGroup->checkedButton();
     if (!checked)
@@ -645,6 +649,17 @@ void MainLeftbarCenter::slotNoNavWidgetChecked()
     checked->setChecked(false);
     d->buttonGroup->setExclusive(true);
     d->checkedItem.clear();
+}
+
+void MainLeftbarCenter::slotLeavePageWithoutButton()
+{
+    if (!d->onPageWithoutButton)
+        return;
+    LeftbarButton* button = d->buttonOf(d->itemBeforePage);
+    if (!button || !button->isCheckable())
+        button = d->buttonOf(QString(kReceptionItem));
+    if (button && button->isCheckable())
+        button->setChecked(true);
 }
 
 void MainLeftbarCenter::changeSupportCenter(int realType)

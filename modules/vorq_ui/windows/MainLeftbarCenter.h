@@ -63,6 +63,9 @@ public:
 public slots:
     // A page without a navigation button is shown: no button stays checked.
     void slotNoNavWidgetChecked();
+    // Leaving that page: the page of the button checked before it opens again (the
+    // reception when there was none).
+    void slotLeavePageWithoutButton();
 
 signals:
     void sigCurWidgetChanged(QString strBtnName);

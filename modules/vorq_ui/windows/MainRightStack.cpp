@@ -301,6 +301,7 @@ void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QSt
         auto* page = new SettingsPanel(this);
         addWidget(page);
         page->init();
+        connect(page, &SettingsPanel::sigLeave, this, &MainRightStack::sigLeavePageWithoutButton);
         showTransientPage(page);
         recordShown("Settings");
     } else if (strWidgetName == kCommonPage) {

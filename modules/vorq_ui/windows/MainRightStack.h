@@ -51,6 +51,8 @@ signals:
     void sigUpdateReceptionChatLayoutConfig(QReceptionChatLayout layout);
     // Settings opened from outside the left bar: no navigation button stands for it.
     void sigNoNavWidgetChecked();
+    // The agent leaves that page (Escape on the settings): back to the page before it.
+    void sigLeavePageWithoutButton();
 
 public slots:
     void slotSwitchCurWidget(QString strWidgetName);

@@ -180,6 +180,8 @@ void MainWindow::connectClassic()
     connect(m_rightStack, &MainRightStack::sigUpdateReceptionChatLayoutConfig, this,
             &MainWindow::slotUpdateReceptionChatLayoutConfig);
     connect(m_rightStack, &MainRightStack::sigNoNavWidgetChecked, m_leftBar, &MainLeftBar::slotNoNavWidgetChecked);
+    connect(m_rightStack, &MainRightStack::sigLeavePageWithoutButton, m_leftBar,
+            &MainLeftBar::slotLeavePageWithoutButton);
 }
 
 void MainWindow::connectSettingsToStack()

@@ -283,6 +283,10 @@
 <context>
     <name>vorq::TextEdit</name>
     <message>
+        <source>[Picture]</source>
+        <translation>[Picture]</translation>
+    </message>
+    <message>
         <source>Paste</source>
         <translation>Paste</translation>
     </message>

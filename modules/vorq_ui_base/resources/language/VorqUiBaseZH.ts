@@ -283,6 +283,10 @@
 <context>
     <name>vorq::TextEdit</name>
     <message>
+        <source>[Picture]</source>
+        <translation>[图片]</translation>
+    </message>
+    <message>
         <source>Paste</source>
         <translation>粘贴</translation>
     </message>
