@@ -5,12 +5,14 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
 namespace {
 
 const int kDelayMs = 30000;
+const int kLargeBlockBytes = 1024 * 1024;
 
 std::atomic<bool> g_armed{false};
 std::atomic<int> g_delayMs{kDelayMs};
@@ -60,6 +62,14 @@ void MemoryRelease::afterWork()
     });
     if (timer == 0)
         g_armed = false;
+}
+
+void MemoryRelease::mapLargeBlocksApart()
+{
+    // A bound set is fixed: the C library raises it no more. One given in the environment
+    // stands.
+    if (std::getenv("MALLOC_MMAP_THRESHOLD_") == nullptr)
+        mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 }
 
 void MemoryRelease::setDelay(int milliseconds)

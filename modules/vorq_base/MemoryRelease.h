@@ -17,6 +17,15 @@ public:
     // Any thread.
     static void afterWork();
 
+    // Keeps large blocks (1 MB and over) mapped apart, each back to the system when freed,
+    // for the whole run. The C library raises its bound (128 KB at the start) to a freed
+    // mapped block's size each time one is freed, up to 32 MB, and from then on serves such
+    // blocks (a long chat's page text, a list's answer) from the heap of whichever thread
+    // asked: freed, they leave holes among small blocks that no release gives back (some
+    // 16 MB after a day). A bound in MALLOC_MMAP_THRESHOLD_ stands. Call first in main,
+    // before any thread.
+    static void mapLargeBlocksApart();
+
     // Tests: the delay (0 restores the program's) and what a release does (empty
     // restores the C library's trim).
     static void setDelay(int milliseconds);

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "vorq_application/UpgradeNotice.h"
+#include "vorq_base/MemoryRelease.h"
 
 #include <QtGlobal>
 
@@ -34,6 +35,7 @@ bool answeredOnTerminal(int argc, char** argv, int& code)
 
 int main(int argc, char** argv)
 {
+    MemoryRelease::mapLargeBlocksApart();
     int code = 0;
     if (answeredOnTerminal(argc, argv, code))
         return code;

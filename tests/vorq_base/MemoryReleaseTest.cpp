@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -48,4 +50,20 @@ TEST(MemoryRelease, ABurstOfWorkGivesOneReleaseAfterItAndNoneWithoutWork)
 
     MemoryRelease::setRelease(nullptr);
     MemoryRelease::setDelay(0);
+}
+
+// Set up, a large block is mapped apart and goes back to the system when freed, also after
+// a larger one was freed, which by the C library's own rule brings blocks of its size into
+// the heap. (Sizes above any hole the heap has.)
+TEST(MemoryRelease, ALargeBlockIsMappedApartAfterALargerOneWasFreed)
+{
+    MemoryRelease::mapLargeBlocksApart();
+    void* volatile larger = std::malloc(24 << 20);
+    std::free(larger);
+    const size_t before = mallinfo2().hblkhd;
+    void* volatile block = std::malloc(16 << 20);
+    const size_t held = mallinfo2().hblkhd;
+    std::free(block);
+    EXPECT_GE(held, before + (size_t(16) << 20));
+    EXPECT_EQ(mallinfo2().hblkhd, before);
 }
