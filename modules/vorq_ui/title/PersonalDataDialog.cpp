@@ -363,8 +363,11 @@ ModifyHeadDialog::ModifyHeadDialog(const QUserInfo& user, QWidget* parent)
     navBar->setSplitWidth(1);
     navBar->setFixedHeight(DpiTool::scaleDefault(32));
     const QString names[] = {tr("Default Avatar"), tr("Upload Avatar")};
+    PushButton* openingTab = nullptr;
     for (int id = 1; id <= 2; ++id) {
         auto* button = new PushButton(names[id - 1]);
+        if (!openingTab)
+            openingTab = button;
         button->setFixedSize(DpiTool::scaleDefault(QSize(88, 16)));
         button->setFont(UiUtils::getDefaultFont(12, 50));
         navBar->addButton(button, id);
@@ -451,6 +454,9 @@ ModifyHeadDialog::ModifyHeadDialog(const QUserInfo& user, QWidget* parent)
     // the focus chain, the "Default avatars" tab, took it and left the crop.
     if (auto* confirm = findChild<QPushButton*>(QStringLiteral("confirmBtn")))
         confirm->setDefault(true);
+    // It opens on its checked tab all the same: with no control focused, Qt's dialog would
+    // start on the default button.
+    openingTab->setFocus(Qt::OtherFocusReason);
 
     connect(navBar, &HorizontalNavBar::sigButtonClicked, this, &ModifyHeadDialog::slotNavBarSwitch);
     connect(m_loadPage, &LoadPhotoWidget::clicked, this, &ModifyHeadDialog::slotLoadPhoto);
