@@ -30,12 +30,8 @@ const NotYetNamed kNotYetNamed[] = {
     {"counting_editors", "vorq::TextEdit#"},
     {"leftbar_buttons", "vorq::LeftbarButton#item-120"},
     {"line_edits", "vorq::LineEdit#"},
-    // Lists' rows pictured in a bare tree, outside the window that names the list (the
-    // reminder's "Customers waiting", "Quick replies", "Current consultations").
-    {"merge_reminder_rows", "vorq::TreeWidget#"},
-    {"quick_reply_rows_thumbnails", "vorq::TreeWidget#"},
-    {"session_tree_compact", "vorq::TreeWidget#"},
-    {"session_tree_standard", "vorq::TreeWidget#"},
+    // The library's tree pictured bare: the library has no window of its own to name its
+    // list by (each window that places one names it, as the rows' goldens of those windows do).
     {"tree_hovered", "vorq::TreeWidget#"},
 };
 

@@ -59,8 +59,11 @@ protected:
     {
         TimeCorrector::setSystemTime(kNow);
         WorkbenchTest::SetUp();
-        if (!HasFatalFailure())
-            testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+        if (HasFatalFailure())
+            return;
+        // The sweep of an earlier case pressed the list's layout button.
+        storeListLayout(0);
+        testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }
     void TearDown() override
     {
