@@ -119,11 +119,15 @@ const Exempt kUnpressed[] = {
     // window twice for reach alone and holds the button it names between the sweeps; the
     // golden's own sweep presses that window.
     {"^(as made|mutated)$", ".", "swept for reach alone"},
-    // The main window and the screens it holds: a press opens a page, a browser tab or a
-    // plug-in's window beside the stand-in's answer, which the page stack and the tab bar keep,
-    // and the left bar's more menu and version stay as the press left them.
-    {"^(main_window|main_web_layout|leftbar|reception_screen|reception_plugin_list)", ".",
-     "a press opens pages, tabs and plug-in windows the stack and the tab bar keep"},
+    // The quick-reply tabs of the screens that hold the panel: the card tab pressed marks its
+    // reminder read in the agent's store, and its dot is gone from the later cases of the
+    // process.
+    {"^(main_window|reception_screen|reception_plugin_list)", "^vorq::HorizontalNavBar# > vorq::PushButton#$",
+     "the card tab pressed marks its reminder read in the store"},
+    // The main window's new-feature button marks the features read in the agent's store, which
+    // only raises their state: its dot is gone from the later cases of the process. The left
+    // bar's own case presses it (MainLeftBarGoldensTest).
+    {"^main_window", "^vorq::LeftbarButton#LeftbarNewFeatures$", "its press marks the new features read for good"},
     // The account bar: its add button starts the program again (OSUtils::startDetached of the
     // program's own file: in a case, the whole test program), and a tab writes the switch into
     // the accounts' store that every account's process shares and posts it to that process;
@@ -318,7 +322,13 @@ bool listed(const Exempt (&list)[N], const QString& windowName, const QWidget* w
         if (*exempt.window && !windowPattern.match(windowName).hasMatch()
             && !windowPattern.match(QString::fromLatin1(window->metaObject()->className())).hasMatch())
             continue;
-        if (QRegularExpression(QString::fromLatin1(exempt.control)).match(controlSelector(widget)).hasMatch())
+        // The control alone, or under its parent ("Parent#name > Class#name") where its own
+        // selector is a bare one many controls share.
+        const QRegularExpression control(QString::fromLatin1(exempt.control));
+        if (control.match(controlSelector(widget)).hasMatch()
+            || (widget->parentWidget()
+                && control.match(controlSelector(widget->parentWidget()) + QStringLiteral(" > ") + controlSelector(widget))
+                       .hasMatch()))
             return true;
     }
     return false;
@@ -720,8 +730,11 @@ struct Scene
     // The checks of the window's buttons: what the press checked or unchecked, be it the
     // control or another of its group (a tab, a radio).
     QList<QPair<QPointer<QAbstractButton>, bool>> checks;
+    // Maximised or not: a title bar's button pressed turns it.
+    Qt::WindowStates state;
 
     explicit Scene(QWidget* window)
+        : state(window->windowState())
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->isVisible())
@@ -899,6 +912,8 @@ void undo(QWidget* window, QWidget* control, QWidget* keyStop, const Scene& scen
         if (page.first && page.first->currentIndex() != page.second)
             page.first->setCurrentIndex(page.second);
     }
+    if (window->windowState() != scene.state)
+        window->setWindowState(scene.state);
     give(window, stop);
     settle(0);
     closer.closeNew();
@@ -1101,6 +1116,12 @@ QStringList pressFaults(QWidget* window, QWidget* control, bool returnIsItsOwn)
     for (const auto& page : before.pages) {
         if (page.first && page.first->currentIndex() != page.second)
             page.first->setCurrentIndex(page.second);
+    }
+    // The toasts the presses brought go with them: one left up would speak in the case's
+    // later checks (its text stays in the language it came in).
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("vorq::Toast") && top->isVisible() && !before.had(top))
+            top->hide();
     }
     give(window, nullptr);
     return faults;

@@ -109,18 +109,12 @@ protected:
         ConsultingPageTest::SetUp();
         if (HasFatalFailure())
             return;
-        storeLayout(0);
+        storeListLayout(0);
     }
     void TearDown() override
     {
-        storeLayout(0);
+        storeListLayout(0);
         ConsultingPageTest::TearDown();
-    }
-    static void storeLayout(int mode)
-    {
-        auto stored = std::make_shared<int>(-1);
-        VORQCore::shareInstance()->sessionService()->settingLayoutMode(mode, [stored](int code) { *stored = code; });
-        ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 10000));
     }
     ToolButton* toolButton(const char* name) const
     {

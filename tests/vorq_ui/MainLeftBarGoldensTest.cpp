@@ -135,8 +135,11 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
     QTest::mouseClick(more, Qt::LeftButton);
     QPointer<MainLeftbarMore> menu;
     ASSERT_TRUE(testsupport::pumpUntil([&] {
-        menu = m_window->findChild<MainLeftbarMore*>();
-        return menu && menu->isVisible();
+        // The one the click opened: the sweep's presses opened and closed others before.
+        for (MainLeftbarMore* shown : m_window->findChildren<MainLeftbarMore*>())
+            if (shown->isVisible())
+                menu = shown;
+        return menu != nullptr;
     }));
     testsupport::pumpFor(300);
     expectPicture(QStringLiteral("leftbar_more_menu"), menu->grab().toImage(), menu);

@@ -12,6 +12,7 @@
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
@@ -25,9 +26,11 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/LeftbarButton.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -599,6 +602,17 @@ TEST_F(MainWindowTest, DroppedFilesReachTheReceptionPageOnly)
 
 class MainWindowGoldenTest : public testsupport::InEachLanguage, public MainWindowTest
 {
+protected:
+    // The sweep presses the window: the exam, which would open over it as it comes to the
+    // foreground, is passed, and the list's layout an earlier case's sweep pressed is put back.
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        examPassed();
+        storeListLayout(0);
+    }
 };
 
 TEST_P(MainWindowGoldenTest, TheClassicWindowWithTheReceptionPageMatchesItsGolden)
@@ -609,7 +623,29 @@ TEST_P(MainWindowGoldenTest, TheClassicWindowWithTheReceptionPageMatchesItsGolde
         QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("main_window_classic_%1").arg(dpi), dpi,
         QStringLiteral("geekblue"), [] {
             auto* window = new MainWindow(false);
-            // The pages' first answers from the stand-in are in.
+            // The pages' first answers from the stand-in are in, the day's figures among
+            // them, which the core's own pull, or an earlier case's press, would bring later.
+            VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
+            EXPECT_TRUE(testsupport::pumpUntil(
+                [window] {
+                    auto* number = window->findChild<QLabel*>(QStringLiteral("DataNumber"));
+                    return number && number->text() == QStringLiteral("12");
+                },
+                15000))
+                << "the day's figures did not come";
+            // The agent's settings, which come a few seconds after the login (the stand-in's
+            // close the invitation to evaluate, and the input box hides its button).
+            EXPECT_TRUE(testsupport::pumpUntil(
+                [] { return VORQCore::shareInstance()->waiterService()->isCloseInviteEvaluate(); }, 30000))
+                << "the agent's settings did not come";
+            // And the stand-in's new features, whose dot the left bar's button shows.
+            EXPECT_TRUE(testsupport::pumpUntil(
+                [window] {
+                    auto* button = window->findChild<LeftbarButton*>(QStringLiteral("LeftbarNewFeatures"));
+                    return button && button->unreadCount() > 0;
+                },
+                30000))
+                << "the new features did not come";
             testsupport::pumpFor(300);
             return window;
         });

@@ -8,6 +8,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/MergeReminderTypes.h"
 #include "vorq_ui/tray/MergeReminderDelegate.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -54,6 +55,8 @@ struct Rows
         delegate = new MergeReminderDelegate;
         delegate->setMultiAccount(multiAccount);
         tree = new TreeWidget(delegate);
+        // Named as the reminder dialog names its list.
+        Accessibility::nameTranslated(tree, "vorq::MergeReminderDialog", QT_TR_NOOP("Customers waiting"));
         tree->setFixedSize(DpiTool::scaleDefault(QSize(420, 76 * 3)));
         tree->replaceNodes({reminderNode(0, QStringLiteral("shop-a:agent1"), 30),
                             reminderNode(1, QStringLiteral("shop-b:agent2"), 250),

@@ -14,6 +14,7 @@
 #include "vorq_ui/reception/quickReply/QuickReplyImporter.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
@@ -198,6 +199,8 @@ TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)
     QRPictureCache::instance().clear();
     auto* delegate = new QuickReplyDelegate(nullptr, false, true);
     TreeWidget tree(delegate);
+    // Named as the quick-reply panel names its list.
+    Accessibility::nameTranslated(&tree, "vorq::QuickReplyPanel", QT_TR_NOOP("Quick replies"));
     tree.setFixedSize(DpiTool::scaleDefault(QSize(300, 160)));
     QTeamInfo group;
     group.teamType = 1;

@@ -63,6 +63,9 @@ protected:
             return;
         // The screens show the stand-in's shop, which closes the invitation to evaluate.
         inviteToEvaluate(false);
+        // The sweep of an earlier case pressed the list's layout button.
+        if (!HasFatalFailure())
+            storeListLayout(0);
         if (!HasFatalFailure())
             testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }

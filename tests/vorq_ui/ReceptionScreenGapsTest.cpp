@@ -545,6 +545,10 @@ protected:
     void SetUp() override
     {
         ReceptionPluginAndNoticePagesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The sweep of an earlier case pressed the list's layout button.
+        storeListLayout(0);
         WorkbenchTimings timings;
         timings.pluginReopenDelay = 2000;
         WorkbenchTimings::set(timings);

@@ -13,6 +13,7 @@
 #include "vorq_ui/reception/session/ConsultedWidget.h"
 #include "vorq_ui/reception/session/tree/SessionCell.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GroupTitleWidget.h"
@@ -112,6 +113,8 @@ TEST_P(SessionGoldensTest, TheCurrentSessionTree)
             auto* delegate = new SessionDelegate(1, host);
             delegate->layoutMode(layout());
             auto* tree = new TreeWidget(delegate, host);
+            // Named as the consulting page names its list of current consultations.
+            Accessibility::nameTranslated(tree, "vorq::ConsultingWidget", QT_TR_NOOP("online consult"));
             tree->init();
             tree->setIndentation(0);
             auto* column = new QVBoxLayout(host);

@@ -101,6 +101,13 @@ void WorkbenchTest::examPassed()
     ASSERT_TRUE(testsupport::scriptExamPassed(standIn()));
 }
 
+void WorkbenchTest::storeListLayout(int mode)
+{
+    auto stored = std::make_shared<int>(-1);
+    VORQCore::shareInstance()->sessionService()->settingLayoutMode(mode, [stored](int code) { *stored = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 10000));
+}
+
 void WorkbenchTest::forgetScriptedAnswers()
 {
     EXPECT_TRUE(forgetScripted(standIn())) << "the gateway's scripted answers stayed";

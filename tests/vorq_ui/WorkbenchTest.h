@@ -34,6 +34,9 @@ protected:
     // The agent has passed the new-employee exam: the start-up pull, which comes some
     // seconds after the login, brings no exam over a long case that is not about it.
     static void examPassed();
+    // The current consultations listed in `mode` (0 standard, 1 compact), stored as the list's
+    // layout button stores it: a case that pressed that button leaves the next its layout.
+    static void storeListLayout(int mode);
     // The gateway's scripted answers dropped, what the agent wrote kept (done after every case).
     static void forgetScriptedAnswers();
     // The agent logged in again, its settings pulled anew from the stand-in.

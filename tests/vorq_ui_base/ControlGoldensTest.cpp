@@ -190,17 +190,22 @@ QWidget* leftbar()
     struct Entry
     {
         const char* caption;
+        // The entry's name from the server, which the left bar gives a captionless button's reader.
+        const char* name;
         int style;
         int count;
         bool checked;
     };
-    for (const Entry& entry : {Entry{"Chats", 1, 8, true}, Entry{"Orders", 2, 1, false}, Entry{"", 1, 120, false}}) {
+    for (const Entry& entry : {Entry{"Chats", "Chats", 1, 8, true}, Entry{"Orders", "Orders", 2, 1, false},
+                              Entry{"", "Shop tools", 1, 120, false}}) {
         auto* button = new LeftbarButton;
         button->setFixedSize(s(60), s(60));
         button->setItemID(QString("item-%1").arg(entry.count));
         button->setImageWidth(s(24));
         button->setNormalImage(":/svg/dialog/mascot.svg");
         button->setText(entry.caption);
+        if (!*entry.caption)
+            button->setAccessibleName(entry.name);
         button->setTextFont(UiUtils::getDefaultFont(11, 50));
         button->setUnreadStyle(entry.style);
         button->setUnreadCount(entry.count);
@@ -360,7 +365,7 @@ class ControlGoldensTest : public testsupport::InEachLanguage, public UiTest
         QStringLiteral("Hand the customer over"), QStringLiteral("Hot keys"), QStringLiteral("Later"),
         QStringLiteral("Lin sent a picture"), QStringLiteral("Log in automatically"), QStringLiteral("Name"),
         QStringLiteral("New message"), QStringLiteral("New tag"), QStringLiteral("Orders"), QStringLiteral("Reminders"),
-        QStringLiteral("Robot"), QStringLiteral("Sound"),
+        QStringLiteral("Robot"), QStringLiteral("Shop tools"), QStringLiteral("Sound"),
         QStringLiteral("Quick replies can be pinned now"), QStringLiteral("Remember me"), QStringLiteral("Reminders"),
         QStringLiteral("Rename group"), QStringLiteral("Reply"), QStringLiteral("Search customers"),
         QStringLiteral("Tags"), QStringLiteral("The customer has left the session"), QStringLiteral("This week"),

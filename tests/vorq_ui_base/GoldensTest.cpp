@@ -79,6 +79,10 @@ QWidget* lineEdits()
     auto* readOnly = new LineEdit;
     readOnly->setText("Read only");
     readOnly->setReadOnly(true);
+    // Named as the windows that place them name them, by the label beside or their own name.
+    empty->setAccessibleName("Search customers");
+    filled->setAccessibleName("Order number");
+    readOnly->setAccessibleName("Remark");
     for (LineEdit* edit : {empty, filled, readOnly}) {
         edit->setFont(UiUtils::getDefaultFont(12, 50));
         edit->setFixedSize(DpiTool::scaleDefault(QSize(200, 30)));
@@ -120,7 +124,8 @@ class GoldensTest : public testsupport::InEachLanguage, public UiTest
         QStringLiteral("Off"), QStringLiteral("Saved"), QStringLiteral("The file could not be sent"),
         QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Cut"), QStringLiteral("Forward"),
         QStringLiteral("Save as"), QStringLiteral("Delete"), QStringLiteral("Search customers"),
-        QStringLiteral("Order 2023"), QStringLiteral("Read only")}};
+        QStringLiteral("Order 2023"), QStringLiteral("Read only"),
+        QStringLiteral("Order number"), QStringLiteral("Remark")}};
 };
 
 TEST_P(GoldensTest, WidgetsLookAsTheirGoldens)

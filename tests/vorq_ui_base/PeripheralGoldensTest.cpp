@@ -120,9 +120,12 @@ QWidget* countingEditors()
     line->setFont(UiUtils::getDefaultFont(12, 50));
     line->setFixedSize(s(240), s(32));
     QTest::keyClicks(line, "Order 4521 late");
+    // Named as the windows that place them name them (CountTextEdit::nameEditor).
+    line->setAccessibleName("Reason");
     auto* text = new CountTextEdit(10);
     text->setFixedSize(s(240), s(90));
     text->setNewText("The parcel was damaged");
+    text->nameEditor("", "Comment");
     column->addWidget(line);
     column->addWidget(text);
     return steady(goldenPanel(column));
@@ -166,7 +169,8 @@ QString croppingPicture(const QTemporaryDir& dir)
 class PeripheralGoldensTest : public testsupport::InEachLanguage, public UiTest
 {
     // The buttons' captions are the test's: what the language check leaves out.
-    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Accept order"), QStringLiteral("Transfer")}};
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Accept order"), QStringLiteral("Transfer"),
+                                                    QStringLiteral("Reason"), QStringLiteral("Comment")}};
 };
 
 } // namespace

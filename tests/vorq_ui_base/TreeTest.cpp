@@ -1408,7 +1408,8 @@ class TreeWidgetGoldenTest : public testsupport::InEachLanguage, public TreeWidg
 {
     // The rows' names are the test's: what the language check leaves out.
     const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Alice Chen"), QStringLiteral("Bob Li"),
-        QStringLiteral("Carol Wu"), QStringLiteral("Dan Xu"), QStringLiteral("Chats"), QStringLiteral("Groups")}};
+        QStringLiteral("Carol Wu"), QStringLiteral("Dan Xu"), QStringLiteral("Chats"), QStringLiteral("Groups"),
+        QStringLiteral("Contacts")}};
 };
 
 } // namespace
@@ -1423,6 +1424,8 @@ TEST_P(TreeWidgetGoldenTest, AnOpenGroupAndAHoveredRowLookAsTheirGolden)
         testsupport::matchesGolden(QString(VORQ_UI_TEST_DIR) + "/goldens", name, dpi, "geekblue", [&] {
             auto* tree = new TreeWidget(new RecordingDelegate(log, s(32)));
             tree->resize(s(240), s(200));
+            // Named as a window names the list it places.
+            tree->setAccessibleName("Contacts");
             TreeNode* open = group("Chats");
             open->appendChild(kLeaf, "a", &records[0]);
             open->appendChild(kLeaf, "b", &records[1]);
