@@ -38,6 +38,7 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWindow>
 
 #include <json/json.h>
 
@@ -48,6 +49,13 @@ using vorq::qttext::qs;
 namespace vorq {
 
 namespace {
+
+// Whether the window is the one Qt gives the keys to (the window system told it so).
+bool holdsKeyboard(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle == QGuiApplication::focusWindow();
+}
 
 // A picture's bytes decoded, null when they hold none or one over the pixel cap.
 QImage decodeBounded(const QByteArray& bytes)
@@ -724,8 +732,10 @@ bool TextEdit::event(QEvent* event)
     const bool handled = QTextEdit::event(event);
     // Never while a modal question is up over the box's window: the question may have the
     // keyboard already, unheard yet, and the request would hand it to the window behind.
+    // Nor when the box's window is the one with the keyboard already: on X each request
+    // waits for the server, and a chat switch hands the box the focus at each click.
     const QWidget* modal = QApplication::activeModalWidget();
-    if (event->type() == QEvent::FocusIn && (!modal || modal == window()))
+    if (event->type() == QEvent::FocusIn && (!modal || modal == window()) && !holdsKeyboard(window()))
         activateWindow();
     // A style sheet's background leaves the viewport transparent, so that each typed key
     // repaints every widget beneath the line. Over an opaque colour the viewport fills the

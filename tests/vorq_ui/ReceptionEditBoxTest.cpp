@@ -2,6 +2,7 @@
 // sending, drops, quotes, the assist popups, drafts and typing notices.
 #include "ReceptionEditBoxTest.h"
 
+#include "KeyWalk.h"
 #include "PaintedRegion.h"
 #include "QuickReplyTestKit.h"
 
@@ -219,6 +220,9 @@ TEST_F(ReceptionEditBoxTest, KeysFollowTheSendModeAndTheirRules)
         type(box, QString::fromUtf8(row.text));
         const std::size_t sentBefore = textsSent().size();
         const int prevBefore = prev.count(), nextBefore = next.count(), escapeBefore = escape.count();
+        // The agent's window holds the keyboard as the key goes (the offscreen platform
+        // activates every toast shown, which a window system never does).
+        ASSERT_TRUE(keywalk::holdKeyboard(box));
         QTest::keyClick(box->textEdit(), Qt::Key(row.key), row.modifiers);
         const std::string expected = row.expected;
         if (expected == "sent") {

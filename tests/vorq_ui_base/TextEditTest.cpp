@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,8 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <json/json.h>
 
@@ -1100,6 +1103,61 @@ TEST_F(TextEditTest, TheSlashKeyPutsASlashBackOnlyForACommaJustBeforeTheCursor)
     edit.insertText(QChar(0x3001));
     EXPECT_TRUE(edit.replaceCommaBeforeCursor());
     EXPECT_EQ(edit.toPlainText(), QString("a") + QChar(0x3001) + "b/");
+}
+
+namespace {
+
+// The window's requests for the keyboard as the box takes the focus: the window refuses
+// the keyboard, so that each request is told as Qt's warning of it.
+QStringList activationRequests;
+
+void countActivationRequests(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (text.contains(QStringLiteral("requestActivate")))
+        activationRequests << text;
+}
+
+} // namespace
+
+TEST_F(TextEditTest, TheBoxAsksForItsWindowOnlyWhenAnotherWindowHoldsTheKeyboard)
+{
+    struct Case {
+        const char* name;
+        bool anotherWindowHoldsIt;
+        bool asks;
+    };
+    const Case cases[] = {{"its window holds the keyboard", false, false}, {"another window holds it", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* other = new QPushButton(QStringLiteral("other"), &window);
+        auto* edit = new TextEdit(&window, true, kAllKinds);
+        layout->addWidget(other);
+        layout->addWidget(edit);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        ASSERT_TRUE(other->hasFocus());
+        QWidget toast;
+        if (c.anotherWindowHoldsIt) {
+            // A window shown takes the keyboard (the offscreen platform activates it); Qt's
+            // active window is the box's again while the window system's stays the other.
+            toast.resize(50, 20);
+            toast.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&toast));
+            QApplication::setActiveWindow(&window);
+            ASSERT_NE(QGuiApplication::focusWindow(), window.windowHandle());
+        }
+        window.windowHandle()->setFlags(window.windowHandle()->flags() | Qt::WindowDoesNotAcceptFocus);
+        activationRequests.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(countActivationRequests);
+        edit->setFocus(Qt::MouseFocusReason);
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(!activationRequests.isEmpty(), c.asks) << activationRequests.join('\n').toStdString();
+    }
 }
 
 namespace {
