@@ -366,6 +366,8 @@ ModifyHeadDialog::ModifyHeadDialog(const QUserInfo& user, QWidget* parent)
     PushButton* openingTab = nullptr;
     for (int id = 1; id <= 2; ++id) {
         auto* button = new PushButton(names[id - 1]);
+        // A tab focused never becomes the dialog's default button, which Return elsewhere presses.
+        button->setAutoDefault(false);
         if (!openingTab)
             openingTab = button;
         button->setFixedSize(DpiTool::scaleDefault(QSize(88, 16)));
