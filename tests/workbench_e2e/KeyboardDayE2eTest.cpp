@@ -690,7 +690,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         return f.value(QStringLiteral("windowClass")).toString() == kMainWindow
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("SettingsPanel"));
     }));
-    ASSERT_TRUE(keysTo(QStringLiteral("a switch"), 2, ofClassIn(QStringLiteral("QCheckBox"), QStringLiteral("SettingsPanel"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("a switch"), 1, ofClassIn(QStringLiteral("QCheckBox"), QStringLiteral("SettingsPanel"))));
     const bool was = focus().value(QStringLiteral("checked")).toBool();
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("setting changed", [&] { return focus().value(QStringLiteral("checked")).toBool() != was; }));
@@ -699,7 +699,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // there with its remark. Tab goes from the button into the board, on the new to-do's
     // "done"; Space marks it done, the to-do server keeps it so, the row moves under the
     // done ones and the keyboard is on the line that says so.
-    ASSERT_TRUE(keysTo(QStringLiteral("to-do board"), 13, named(QStringLiteral("LeftbarTodo")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do board"), 12, named(QStringLiteral("LeftbarTodo")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(pageShown(QStringLiteral("to-do board shown"), QStringLiteral("/day/todo")));
     QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
@@ -1311,7 +1311,7 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     pressKey(QStringLiteral("Down"));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(focusOn(QStringLiteral("report form has the keyboard"), inWindow(QStringLiteral("vorq::TipOffDialog"))));
-    ASSERT_TRUE(keysTo(QStringLiteral("select record"), 9, [](const QJsonObject& f) {
+    ASSERT_TRUE(keysTo(QStringLiteral("select record"), 8, [](const QJsonObject& f) {
         return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TipOffDialog")
                && f.value(QStringLiteral("text")).toString() == QString::fromUtf8(kSelectRecord);
     }));
@@ -1332,13 +1332,13 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
                            QStringLiteral("(document.activeElement && document.activeElement.dataset.choose) || ''"), QStringLiteral("1")));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(focusOn(QStringLiteral("report form back with the keyboard"), inWindow(QStringLiteral("vorq::TipOffDialog"))));
-    ASSERT_TRUE(keysTo(QStringLiteral("a reason"), 8, [](const QJsonObject& f) {
+    ASSERT_TRUE(keysTo(QStringLiteral("a reason"), 7, [](const QJsonObject& f) {
         return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TipOffDialog")
                && f.value(QStringLiteral("name")).toString().startsWith(QLatin1String("TipOffType"));
     }));
     pressKey(QStringLiteral("space"));
     const std::size_t reports = testsupport::gatewayBodies(standIn, "submitRiskReport").size();
-    ASSERT_TRUE(keysTo(QStringLiteral("submit"), 8, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TipOffDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("submit"), 7, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TipOffDialog"))));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("report submitted", [&] { return testsupport::gatewayBodies(standIn, "submitRiskReport").size() > reports; }));
     const Json::Value report = testsupport::gatewayBodies(standIn, "submitRiskReport").back();
