@@ -1453,6 +1453,9 @@ TEST_F(Accessibility, OrcaSpeaksAGroupsMessageInAConversationThatIsNotOpen)
         return textOf(kMainTitle, QStringLiteral("document web")).contains(QString::fromUtf8("退货台"));
     })) << textOf(kMainTitle, QStringLiteral("document web")).toStdString();
 
+    // As an agent hears out what the Return brought before the next message comes: a reader
+    // still behind then presents the window again over the announcement.
+    quietReader(spoken);
     Json::Value said(Json::objectValue);
     said["push"] = true;
     said["messages"].append(agent::colleagueMessage("g7", "g7-poster", "text", "The poster price is wrong", 0));
