@@ -53,11 +53,12 @@ const char kTitleNamed[] = "vorqMenuTitleNamed";
 
 // What a reader calls the control a menu opens from: the keyboard's control (its focused
 // row in a view) when a key opened it, else the one under the pointer; empty for another
-// menu or a control without a name.
+// menu, a window or a control without a name.
 QString openerName()
 {
     QWidget* opener = FocusMark::keyboardInput() ? QApplication::focusWidget() : QApplication::widgetAt(QCursor::pos());
-    for (; opener && !qobject_cast<QMenu*>(opener); opener = opener->isWindow() ? nullptr : opener->parentWidget()) {
+    // A window is no opener: it is named by its title, or the program's name.
+    for (; opener && !opener->isWindow() && !qobject_cast<QMenu*>(opener); opener = opener->parentWidget()) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(opener);
         if (!control)
             continue;

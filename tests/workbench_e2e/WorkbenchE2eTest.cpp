@@ -652,7 +652,8 @@ TEST_F(WorkbenchE2e, ALoginTheStandInRefusesShowsItsTextAndTheNextGoesThrough)
         error = run->probe().widget(QStringLiteral("loginErrorLabel"));
         return error.value(QStringLiteral("visible")).toBool();
     }));
-    EXPECT_EQ("The login timed out, please try again", error.value(QStringLiteral("text")).toString().toStdString());
+    // The program's words for the code, the server's below them.
+    EXPECT_EQ("登录超时\n服务器：The login timed out, please try again", error.value(QStringLiteral("text")).toString().toStdString());
     const QRect login = e2e::rectOf(run->probe().window(QStringLiteral("LoginDlg")));
     checkShot(QStringLiteral("refused-2-error"), login, {{e2e::rectOf(error), kLoginError, 0.01}});
 

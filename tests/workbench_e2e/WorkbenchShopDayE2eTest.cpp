@@ -556,7 +556,8 @@ TEST_F(ShopDayE2e, AWrongPasswordIsRefusedThenThePersonalDataShowsTheAccountAndT
     ASSERT_TRUE(step("refusal shown", [&] {
         error = run->probe().widget(QStringLiteral("loginErrorLabel"));
         return error.value(QStringLiteral("visible")).toBool() &&
-               error.value(QStringLiteral("text")).toString() == QString::fromUtf8(agent::kRefusedPasswordText);
+               error.value(QStringLiteral("text")).toString().endsWith(QString::fromUtf8("\n服务器：") +
+                                                                        QString::fromUtf8(agent::kRefusedPasswordText));
     })) << error.value(QStringLiteral("text")).toString().toStdString();
     EXPECT_FALSE(run->probe().window(QStringLiteral("LoginDlg")).isEmpty()) << "the login window went with the refusal";
     checkShot(QStringLiteral("shop-06a-refused-password"), login, {{login, e2e::kLoginButton, 0.02}});
