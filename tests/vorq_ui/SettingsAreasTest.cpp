@@ -866,6 +866,33 @@ class SettingsAreasGoldenTest : public testsupport::InEachLanguage, public Setti
     const testsupport::GivenTexts m_given{QStringList{
         QStringLiteral("Reply hints"), QStringLiteral("Order help"), QStringLiteral("After sale")}};
 protected:
+    // The consultation settings the pictures store go back after them: the later cases'
+    // pages show what the process had.
+    void SetUp() override
+    {
+        SettingsScenesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto read = std::make_shared<std::pair<u64, i64>>(0, -1);
+        VORQCore::shareInstance()->sessionService()->loadConsultationSetting(
+            [read](u64 duration, i64 join) { *read = {duration, join}; });
+        ASSERT_TRUE(testsupport::pumpUntil([read] { return read->second >= 0; }, 15000));
+        m_consultation = *read;
+    }
+
+    void TearDown() override
+    {
+        if (m_consultation.second >= 0) {
+            const auto sessions = VORQCore::shareInstance()->sessionService();
+            auto written = std::make_shared<int>(0);
+            sessions->restoreRecentConsultationDuration(m_consultation.first, [written](int) { ++*written; });
+            sessions->mutilEndMsgJoinOnline(m_consultation.second, [written](int) { ++*written; });
+            EXPECT_TRUE(testsupport::pumpUntil([written] { return *written == 2; }, 15000))
+                << "the consultation settings were not put back";
+        }
+        SettingsScenesTest::TearDown();
+    }
+
     // What other cases leave stored goes back to the first start's values.
     void storeFirstStart()
     {
@@ -899,6 +926,9 @@ protected:
         sessions->mutilEndMsgJoinOnline(0, [written](int) { ++*written; });
         ASSERT_TRUE(testsupport::pumpUntil([written] { return *written == 2; }, 15000));
     }
+
+private:
+    std::pair<u64, i64> m_consultation{0, -1};
 };
 
 TEST_P(SettingsAreasGoldenTest, ReceptionShortcutAndAiAreas)
