@@ -866,13 +866,23 @@ class SettingsAreasGoldenTest : public testsupport::InEachLanguage, public Setti
     const testsupport::GivenTexts m_given{QStringList{
         QStringLiteral("Reply hints"), QStringLiteral("Order help"), QStringLiteral("After sale")}};
 protected:
-    // The consultation settings the pictures store go back after them: the later cases'
-    // pages show what the process had.
+    // The settings the pictures store go back after them: the later cases' pages show what
+    // the process had.
     void SetUp() override
     {
         SettingsScenesTest::SetUp();
         if (HasFatalFailure())
             return;
+        const std::shared_ptr<SettingService> s = m_settings;
+        m_putBack = {
+            [s, v = s->getCAFreeLogin()](SettingService::ResultCallback cb) { s->setCAFreeLogin(v, cb); },
+            [s, v = s->getCABakupUrlEnable()](SettingService::ResultCallback cb) { s->setCABakupUrlEnable(v, cb); },
+            [s, v = s->qrAutoMatching()](SettingService::ResultCallback cb) { s->qrAutoMatching(v, cb); },
+            [s, v = s->getRepeatMarkSwitch()](SettingService::ResultCallback cb) { s->setRepeatMarkSwitch(v, cb); },
+            [s, v = s->getReceptRememberPosSwitch()](SettingService::ResultCallback cb) {
+                s->setReceptRememberPosSwitch(v, cb);
+            },
+        };
         auto read = std::make_shared<std::pair<u64, i64>>(0, -1);
         VORQCore::shareInstance()->sessionService()->loadConsultationSetting(
             [read](u64 duration, i64 join) { *read = {duration, join}; });
@@ -882,6 +892,8 @@ protected:
 
     void TearDown() override
     {
+        for (const auto& write : m_putBack)
+            store(write);
         if (m_consultation.second >= 0) {
             const auto sessions = VORQCore::shareInstance()->sessionService();
             auto written = std::make_shared<int>(0);
@@ -928,6 +940,7 @@ protected:
     }
 
 private:
+    std::vector<std::function<void(SettingService::ResultCallback)>> m_putBack;
     std::pair<u64, i64> m_consultation{0, -1};
 };
 
