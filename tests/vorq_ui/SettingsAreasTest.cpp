@@ -866,6 +866,45 @@ class SettingsAreasGoldenTest : public testsupport::InEachLanguage, public Setti
     const testsupport::GivenTexts m_given{QStringList{
         QStringLiteral("Reply hints"), QStringLiteral("Order help"), QStringLiteral("After sale")}};
 protected:
+    // The settings the pictures store go back after them: the later cases' pages show what
+    // the process had.
+    void SetUp() override
+    {
+        SettingsScenesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::shared_ptr<SettingService> s = m_settings;
+        m_putBack = {
+            [s, v = s->getCAFreeLogin()](SettingService::ResultCallback cb) { s->setCAFreeLogin(v, cb); },
+            [s, v = s->getCABakupUrlEnable()](SettingService::ResultCallback cb) { s->setCABakupUrlEnable(v, cb); },
+            [s, v = s->qrAutoMatching()](SettingService::ResultCallback cb) { s->qrAutoMatching(v, cb); },
+            [s, v = s->getRepeatMarkSwitch()](SettingService::ResultCallback cb) { s->setRepeatMarkSwitch(v, cb); },
+            [s, v = s->getReceptRememberPosSwitch()](SettingService::ResultCallback cb) {
+                s->setReceptRememberPosSwitch(v, cb);
+            },
+        };
+        auto read = std::make_shared<std::pair<u64, i64>>(0, -1);
+        VORQCore::shareInstance()->sessionService()->loadConsultationSetting(
+            [read](u64 duration, i64 join) { *read = {duration, join}; });
+        ASSERT_TRUE(testsupport::pumpUntil([read] { return read->second >= 0; }, 15000));
+        m_consultation = *read;
+    }
+
+    void TearDown() override
+    {
+        for (const auto& write : m_putBack)
+            store(write);
+        if (m_consultation.second >= 0) {
+            const auto sessions = VORQCore::shareInstance()->sessionService();
+            auto written = std::make_shared<int>(0);
+            sessions->restoreRecentConsultationDuration(m_consultation.first, [written](int) { ++*written; });
+            sessions->mutilEndMsgJoinOnline(m_consultation.second, [written](int) { ++*written; });
+            EXPECT_TRUE(testsupport::pumpUntil([written] { return *written == 2; }, 15000))
+                << "the consultation settings were not put back";
+        }
+        SettingsScenesTest::TearDown();
+    }
+
     // What other cases leave stored goes back to the first start's values.
     void storeFirstStart()
     {
@@ -899,6 +938,10 @@ protected:
         sessions->mutilEndMsgJoinOnline(0, [written](int) { ++*written; });
         ASSERT_TRUE(testsupport::pumpUntil([written] { return *written == 2; }, 15000));
     }
+
+private:
+    std::vector<std::function<void(SettingService::ResultCallback)>> m_putBack;
+    std::pair<u64, i64> m_consultation{0, -1};
 };
 
 TEST_P(SettingsAreasGoldenTest, ReceptionShortcutAndAiAreas)

@@ -579,6 +579,9 @@ TEST_F(SettingsPanelTest, MergedWindowsShowTheStoredValueAndStoreAChangeOnce)
     testsupport::pumpFor(100);
     EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
     EXPECT_EQ(read(), before == 1 ? 0 : 1);
+    // A second click puts the stored value back, for the later cases' pages.
+    QTest::mouseClick(merge, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return read() == before; })) << "the merge choice stayed changed";
 }
 
 TEST_F(SettingsPanelTest, PresenceAfterLoginOpensThePopupUnderTheStateWidgetAndStoresTheChoice)

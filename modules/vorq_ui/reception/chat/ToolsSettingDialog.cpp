@@ -268,7 +268,8 @@ void ToolsSettingDialog::initUi()
     bottom->addStretch();
     m_save = new PushButton(tr("Save"), this);
     m_save->setObjectName(QStringLiteral("confirmBtn"));
-    m_save->setFixedSize(DpiTool::scaleDefault(88), DpiTool::scaleDefault(32));
+    // Its own font: the application's changes once the main window is built.
+    UiUtils::sizeTextButton(m_save, 88, 32, 14);
     bottom->addWidget(m_save);
     addBottomLayout(66, bottom);
     connect(m_save, &QPushButton::clicked, this, &ToolsSettingDialog::saveSettings);
