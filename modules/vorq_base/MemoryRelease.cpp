@@ -16,6 +16,7 @@ const int kLargeBlockBytes = 1024 * 1024;
 
 std::atomic<bool> g_armed{false};
 std::atomic<int> g_delayMs{kDelayMs};
+std::atomic<u64> g_timer{0};
 
 std::mutex& releaseMutex()
 {
@@ -49,19 +50,26 @@ void release()
         malloc_trim(0);
 }
 
+void arm()
+{
+    const u64 timer = releaseQueue()->startTimer(u64(g_delayMs.load()), [](u64) {
+        // Work from here on arms the next release.
+        g_timer = 0;
+        g_armed = false;
+        release();
+    });
+    g_timer = timer;
+    if (timer == 0)
+        g_armed = false;
+}
+
 } // namespace
 
 void MemoryRelease::afterWork()
 {
     if (g_armed.load(std::memory_order_relaxed) || g_armed.exchange(true))
         return;
-    const u64 timer = releaseQueue()->startTimer(u64(g_delayMs.load()), [](u64) {
-        // Work from here on arms the next release.
-        g_armed = false;
-        release();
-    });
-    if (timer == 0)
-        g_armed = false;
+    arm();
 }
 
 void MemoryRelease::mapLargeBlocksApart()
@@ -75,6 +83,13 @@ void MemoryRelease::mapLargeBlocksApart()
 void MemoryRelease::setDelay(int milliseconds)
 {
     g_delayMs = milliseconds > 0 ? milliseconds : kDelayMs;
+    // A release armed before runs at the new delay, not at the one it was armed with.
+    const u64 timer = g_timer.exchange(0);
+    if (timer == 0)
+        return;
+    releaseQueue()->stopTimer(timer);
+    g_armed = true;
+    arm();
 }
 
 void MemoryRelease::setRelease(std::function<void()> hook)

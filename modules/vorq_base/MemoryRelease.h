@@ -26,8 +26,8 @@ public:
     // before any thread.
     static void mapLargeBlocksApart();
 
-    // Tests: the delay (0 restores the program's) and what a release does (empty
-    // restores the C library's trim).
+    // Tests: the delay (0 restores the program's), which a release already armed follows,
+    // and what a release does (empty restores the C library's trim).
     static void setDelay(int milliseconds);
     static void setRelease(std::function<void()> release);
 };

@@ -203,6 +203,7 @@ TEST_F(MainQueueTest, TimerTicksOnTheMainThread)
 
     bool once = false;
     const u64 oneShot = queue.startTimer(20, [&once](u64) { once = true; }, false);
-    EXPECT_EQ(oneShot, id + 1);
+    // Ids are never given twice (other timers of the process may come between).
+    EXPECT_GT(oneShot, id);
     ASSERT_TRUE(pumpUntil([&] { return once; }));
 }
