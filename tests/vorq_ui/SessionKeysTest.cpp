@@ -12,6 +12,7 @@
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SearchTypes.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
@@ -717,9 +718,10 @@ TEST_F(SessionKeysTest, AltWLeavesTheKeyboardInTheOpenedCustomersBox)
 }
 
 // Every way into a customer's chat from outside the reception's lists: the tray's unread
-// list, the new message's notice, the merged reminders, and the language switched on the
-// settings page with the reception then opened by the left bar's key. When it is done the
-// keyboard is in the opened customer's box and a letter typed lands there.
+// list, the new message's notice, the merged reminders, the language switched on the
+// settings page with the reception then opened by the left bar's key, and the web layout
+// left by its page's way back. When it is done the keyboard is in the opened customer's box
+// and a letter typed lands there.
 TEST_F(SessionKeysTest, EveryWayIntoAChatFromTheDesktopLeavesTheKeyboardInTheOpenedCustomersBox)
 {
     ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
@@ -860,6 +862,23 @@ TEST_F(SessionKeysTest, EveryWayIntoAChatFromTheDesktopLeavesTheKeyboardInTheOpe
                  return QString();
              reception->setFocus(Qt::TabFocusReason);
              keywalk::press(Qt::Key_Space);
+             return open;
+         }},
+        {"the web layout, as the left bar's assistant entry asks, and the page's way back", [&]() -> QString {
+             const QString open = openCustomer();
+             emit window->leftBar()->sigSwitchNewUI();
+             // In the web layout the keyboard is in its window, on the page or the tab bar.
+             if (!testsupport::pumpUntil([&] {
+                     return window->isNewUI() && window->webContainer() && QApplication::focusWidget()
+                            && QApplication::focusWidget()->isVisible() && window->isAncestorOf(QApplication::focusWidget());
+                 }, 15000)) {
+                 ADD_FAILURE() << "in the web layout the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+                 return QString();
+             }
+             // The page's "back to the classic version", which the page asks through the bridge.
+             emit VORQCefBusiness::Instance()->SigSwitchMainUI(false, QString());
+             if (!testsupport::pumpUntil([&] { return !window->isNewUI() && window->findChild<ReceptionContainerWidget*>(); }))
+                 return QString();
              return open;
          }},
     };
