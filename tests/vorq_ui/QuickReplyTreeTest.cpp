@@ -624,7 +624,7 @@ TEST_F(QuickReplyTreeTest, APictureOnItsWayIsToldAsLoadingThenShownAndAFailedOne
             chinese ? QStringLiteral("，图片无法加载") : QStringLiteral(", the picture could not be loaded");
         ASSERT_TRUE(testsupport::pumpUntil([&] { return named(lostText) == lostText + failed; }, 15000))
             << named(lostText).toStdString();
-        EXPECT_EQ(named(slowText), slowText + loading);
+        EXPECT_EQ(named(slowText).toStdString(), (slowText + loading).toStdString());
         testsupport::pumpFor(100);
         EXPECT_NE(thumbnail(slowText), thumbnail(lostText)) << "a picture on its way drawn as a missing one";
         EXPECT_EQ(cyan(thumbnail(slowText)), 0);
@@ -652,7 +652,7 @@ TEST_F(QuickReplyTreeTest, APictureOnItsWayIsToldAsLoadingThenShownAndAFailedOne
         EXPECT_FALSE(saysLoading->isVisible());
         EXPECT_FALSE(saysMissing->isVisible());
         EXPECT_GT(cyan(picture->pixmap(Qt::ReturnByValue).toImage()), 0);
-        EXPECT_EQ(named(slowText), slowText);
+        EXPECT_EQ(named(slowText).toStdString(), slowText.toStdString());
         ASSERT_TRUE(testsupport::pumpUntil([&] { return cyan(thumbnail(slowText)) > 0; }, 5000))
             << "the row does not show the picture that came";
 

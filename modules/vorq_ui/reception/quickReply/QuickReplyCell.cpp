@@ -175,7 +175,11 @@ int QuickReplyCell::pictureState(const QQuickReplyPhrase& phrase)
         return QQuickReplyPhrase::ImageCached;
     if (phrase.imageState == QQuickReplyPhrase::ImageDownloading)
         return QQuickReplyPhrase::ImageDownloading;
-    return phrase.localName.isEmpty() ? QQuickReplyPhrase::ImageFailed : QQuickReplyPhrase::ImageCached;
+    if (phrase.localName.isEmpty())
+        return QQuickReplyPhrase::ImageFailed;
+    // A file that did not read is drawn as missing, and told so.
+    const int read = QRPictureCache::instance().picture(phrase.localName, DpiTool::scaleDefault(kThumbnail))->state;
+    return read == 2 ? QQuickReplyPhrase::ImageFailed : QQuickReplyPhrase::ImageCached;
 }
 
 int QuickReplyCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)

@@ -95,7 +95,7 @@ public:
     // The phrase's display text, derived and kept in the item at the first call.
     static const QString& displayText(QRPhraseItem& item);
     // What the row tells of the phrase's picture (QQuickReplyPhrase::ImageState): on its
-    // way, not there, or nothing (no picture, or a file the reader decides on).
+    // way, not there or unreadable, or nothing (no picture, or one read or being read).
     static int pictureState(const QQuickReplyPhrase& phrase);
 
 private:
