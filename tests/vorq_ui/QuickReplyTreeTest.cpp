@@ -19,6 +19,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -508,14 +509,16 @@ TEST_F(QuickReplyTreeTest, APictureThatCannotBeLoadedIsAMarkedPlaceholderInTheRo
         TreeWidget* tree = panel.tree();
         tree->expandAllNode(true);
         ASSERT_EQ(tree->node(0)->childCount(), 1);
-        const QModelIndex row = tree->model()->index(0, 0, tree->model()->index(0, 0));
-        ASSERT_TRUE(row.isValid());
+        // Taken anew each time: the list is filled again once the download gave up.
+        const auto phraseRow = [tree] { return tree->model()->index(0, 0, tree->model()->index(0, 0)); };
+        ASSERT_TRUE(phraseRow().isValid());
         // Told missing once its download gave up.
         const QString missing = chinese ? QStringLiteral("See the size chart，图片无法加载")
                                         : QStringLiteral("See the size chart, the picture could not be loaded");
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->accessibleText(row) == missing; }, 30000))
-            << tree->accessibleText(row).toStdString();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->accessibleText(phraseRow()) == missing; }, 30000))
+            << tree->accessibleText(phraseRow()).toStdString();
         testsupport::pumpFor(300);
+        const QModelIndex row = phraseRow();
         const QRect rect = tree->visualRect(row);
         const int edge = DpiTool::scaleDefault(20);
         // The thumbnail's place at the row's right end.
@@ -552,8 +555,9 @@ TEST_F(QuickReplyTreeTest, APictureThatCannotBeLoadedIsAMarkedPlaceholderInTheRo
 }
 
 // A phrase's picture still on its way from the file service is told as loading, in its
-// row (drawn and named) and in its open preview, which shows the picture once it came; one
-// whose download fails is told it could not be loaded; in either language.
+// row (drawn, and named where the keys reach it) and in its open preview, which shows the
+// picture once it came; one whose download fails is told it could not be loaded; in either
+// language.
 TEST_F(QuickReplyTreeTest, APictureOnItsWayIsToldAsLoadingThenShownAndAFailedOneAsMissing)
 {
     standIn().putFile("qr-slow.png", testsupport::pngBytes(40, 40));
@@ -629,6 +633,26 @@ TEST_F(QuickReplyTreeTest, APictureOnItsWayIsToldAsLoadingThenShownAndAFailedOne
         EXPECT_NE(thumbnail(slowText), thumbnail(lostText)) << "a picture on its way drawn as a missing one";
         EXPECT_EQ(cyan(thumbnail(slowText)), 0);
 
+        // By keys: the row the keys reach is heard with its picture loading.
+        const auto focusTree = [&] {
+            panel.activateWindow();
+            tree->setFocus(Qt::TabFocusReason);
+            return testsupport::pumpUntil([tree] { return tree->hasFocus() && tree->currentIndex().isValid(); });
+        };
+        ASSERT_TRUE(focusTree());
+        const auto heard = [tree] {
+            QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(tree)->focusChild();
+            return focused ? focused->text(QAccessible::Name) : QString();
+        };
+        const auto reach = [&](const QString& text) {
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up})
+                for (int step = 0; step < 3 && !heard().startsWith(text); ++step)
+                    QTest::keyClick(tree, key);
+            return heard().toStdString();
+        };
+        EXPECT_EQ(reach(slowText), (slowText + loading).toStdString());
+        EXPECT_EQ(reach(lostText), (lostText + failed).toStdString());
+
         // The preview of the picture on its way says so, and shows it once it came.
         QTest::mouseMove(tree->viewport(), QPoint(1, 1));
         QTest::mouseMove(tree->viewport(), tree->visualRect(rowOf(slowText)).center());
@@ -638,9 +662,10 @@ TEST_F(QuickReplyTreeTest, APictureOnItsWayIsToldAsLoadingThenShownAndAFailedOne
         auto* picture = preview->findChild<QLabel*>(QStringLiteral("PictureLbl"));
         auto* saysLoading = preview->findChild<QLabel*>(QStringLiteral("PictureLoadingLbl"));
         auto* saysMissing = preview->findChild<QLabel*>(QStringLiteral("PictureMissingLbl"));
-        ASSERT_TRUE(picture && saysLoading && saysMissing);
-        EXPECT_TRUE(saysLoading->isVisible());
+        ASSERT_TRUE(picture && saysMissing);
         EXPECT_FALSE(saysMissing->isVisible()) << "a picture on its way told it could not be loaded";
+        ASSERT_NE(saysLoading, nullptr) << "a picture on its way not told as loading";
+        EXPECT_TRUE(saysLoading->isVisible());
         EXPECT_EQ(saysLoading->text(), chinese ? QStringLiteral("图片加载中") : QStringLiteral("The picture is loading"));
         EXPECT_EQ(picture->accessibleName(), saysLoading->text());
         const QStringList faults = testsupport::languageFaults(preview, {slowText});
@@ -655,6 +680,10 @@ TEST_F(QuickReplyTreeTest, APictureOnItsWayIsToldAsLoadingThenShownAndAFailedOne
         EXPECT_EQ(named(slowText).toStdString(), slowText.toStdString());
         ASSERT_TRUE(testsupport::pumpUntil([&] { return cyan(thumbnail(slowText)) > 0; }, 5000))
             << "the row does not show the picture that came";
+        // The offscreen platform activates each window it shows, the preview too; the
+        // list was filled anew since.
+        ASSERT_TRUE(focusTree());
+        EXPECT_EQ(reach(slowText), slowText.toStdString());
 
         // The failed one's preview says it could not be loaded, never that it is loading.
         QTest::mouseMove(tree->viewport(), tree->visualRect(rowOf(lostText)).center());
