@@ -74,6 +74,15 @@ public:
     QString url;               // phrase image
     QString localName;         // local file of the phrase image
     int importCheck = 0;       // negative on a phrase the import rejects
+    // Where the image of url stands while localName is not there: its download runs, or
+    // it failed (or none runs).
+    enum ImageState
+    {
+        ImageCached = 0,
+        ImageDownloading = 1,
+        ImageFailed = 2
+    };
+    int imageState = ImageCached;
 };
 
 // One product line of an order.

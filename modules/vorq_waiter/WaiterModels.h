@@ -55,6 +55,14 @@ struct QRGroup
     std::string groupName;
 };
 
+// Where the picture of a phrase's url stands while it is not in the cache.
+enum QRImageState
+{
+    QRImageCached = 0,      // in the cache (localName), or no picture
+    QRImageDownloading = 1, // its download runs
+    QRImageFailed = 2       // its download failed, or none runs
+};
+
 // One quick reply of a group.
 struct QRPhrase
 {
@@ -68,6 +76,7 @@ struct QRPhrase
     std::string quickCode; // the shortcut code
     std::string url;       // attached image
     std::string localName; // the image's local file
+    int imageState = QRImageCached; // QRImageState; not stored
 };
 
 // The stored parameters of one customer's consultation; found by (appID, pin,

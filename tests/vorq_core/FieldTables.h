@@ -406,6 +406,7 @@ FIELDS_BEGIN(QQuickReplyPhrase)
     FIELD(QString, url)
     FIELD(QString, localName)
     FIELD(int, importCheck)
+    FIELD(int, imageState)
 FIELDS_END
 
 FIELDS_BEGIN(QOrderProduct)

@@ -201,13 +201,14 @@ TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)
     TreeWidget tree(delegate);
     // Named as the quick-reply panel names its list.
     Accessibility::nameTranslated(&tree, "vorq::QuickReplyPanel", QT_TR_NOOP("Quick replies"));
-    tree.setFixedSize(DpiTool::scaleDefault(QSize(300, 160)));
+    tree.setFixedSize(DpiTool::scaleDefault(QSize(300, 186)));
     QTeamInfo group;
     group.teamType = 1;
     group.numericID = 1;
     group.teamName = QStringLiteral("With pictures");
     TreeNode* node = QuickReplyDelegate::newGroupNode(group);
-    for (int i = 0; i < 4; ++i) {
+    // Three pictures read, one that does not read, one whose download still runs.
+    for (int i = 0; i < 5; ++i) {
         QQuickReplyPhrase phrase;
         phrase.qrType = 1;
         phrase.groupID = 1;
@@ -215,7 +216,8 @@ TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)
         phrase.quickCode = i % 2 ? QStringLiteral("pic") : QString();
         phrase.content = QStringLiteral("A phrase with a picture, long enough to be cut at the edge %1").arg(i);
         phrase.url = QStringLiteral("https://img.example/%1.png").arg(i);
-        phrase.localName = i < 3 ? paths.at(i) : folder.filePath("missing.png");
+        phrase.localName = i < 3 ? paths.at(i) : i == 3 ? folder.filePath("missing.png") : QString();
+        phrase.imageState = i == 4 ? QQuickReplyPhrase::ImageDownloading : QQuickReplyPhrase::ImageCached;
         delegate->appendPhraseNode(node, phrase);
     }
     tree.replaceNodes({node}, false);

@@ -5,6 +5,7 @@
 #include "QuickReplyTestKit.h"
 
 #include "common/Languages.h"
+#include "common/Pictures.h"
 
 #include "vorq_ui/reception/quickReply/QRPreviewDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
@@ -18,6 +19,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -507,9 +509,16 @@ TEST_F(QuickReplyTreeTest, APictureThatCannotBeLoadedIsAMarkedPlaceholderInTheRo
         TreeWidget* tree = panel.tree();
         tree->expandAllNode(true);
         ASSERT_EQ(tree->node(0)->childCount(), 1);
-        const QModelIndex row = tree->model()->index(0, 0, tree->model()->index(0, 0));
-        ASSERT_TRUE(row.isValid());
+        // Taken anew each time: the list is filled again once the download gave up.
+        const auto phraseRow = [tree] { return tree->model()->index(0, 0, tree->model()->index(0, 0)); };
+        ASSERT_TRUE(phraseRow().isValid());
+        // Told missing once its download gave up.
+        const QString missing = chinese ? QStringLiteral("See the size chart，图片无法加载")
+                                        : QStringLiteral("See the size chart, the picture could not be loaded");
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->accessibleText(phraseRow()) == missing; }, 30000))
+            << tree->accessibleText(phraseRow()).toStdString();
         testsupport::pumpFor(300);
+        const QModelIndex row = phraseRow();
         const QRect rect = tree->visualRect(row);
         const int edge = DpiTool::scaleDefault(20);
         // The thumbnail's place at the row's right end.
@@ -540,6 +549,151 @@ TEST_F(QuickReplyTreeTest, APictureThatCannotBeLoadedIsAMarkedPlaceholderInTheRo
         const QStringList faults =
             testsupport::languageFaults(preview, {QStringLiteral("See the size chart")});
         EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+        QRPreviewDialog::closePreview();
+        testsupport::pumpFor(20);
+    }
+}
+
+// A phrase's picture still on its way from the file service is told as loading, in its
+// row (drawn, and named where the keys reach it) and in its open preview, which shows the
+// picture once it came; one whose download fails is told it could not be loaded; in either
+// language.
+TEST_F(QuickReplyTreeTest, APictureOnItsWayIsToldAsLoadingThenShownAndAFailedOneAsMissing)
+{
+    standIn().putFile("qr-slow.png", testsupport::pngBytes(40, 40));
+    const auto cyan = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() < 40 && c.green() > 100 && c.blue() > 100;
+            }
+        return count;
+    };
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        ASSERT_TRUE(qrkit::removeAll());
+        QRPictureCache::instance().clear();
+        const QString slowText = chinese ? QStringLiteral("尺码表") : QStringLiteral("See the size chart");
+        const QString lostText = chinese ? QStringLiteral("色卡") : QStringLiteral("See the colours");
+        // Each language downloads anew: the address differs, so the cache has neither.
+        const std::string hold = chinese ? "qr-slow-zh" : "qr-slow-en";
+        const QString base = QString::fromStdString(standIn().httpBase());
+        const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Pictures"));
+        for (const auto& [text, url] :
+             {std::pair<QString, QString>{slowText, base + "/file/download?name=qr-slow.png&lang="
+                                                        + QString::fromStdString(hold) + "&hold="
+                                                        + QString::fromStdString(hold)},
+              std::pair<QString, QString>{lostText, base + "/file/download?name=qr-gone.png&status=404&lang="
+                                                        + QString::fromStdString(hold)}}) {
+            QQuickReplyPhrase phrase;
+            phrase.qrType = 1;
+            phrase.groupID = group;
+            phrase.content = text;
+            phrase.url = url;
+            auto saved = std::make_shared<int>(0);
+            qrkit::waiter()->editQRPhrase(phrase, true, [saved](int code, QString) { *saved = code == 1 ? 1 : -1; });
+            ASSERT_TRUE(testsupport::pumpUntil([saved] { return *saved != 0; }, 10000));
+            ASSERT_EQ(*saved, 1);
+        }
+
+        QuickReplyPanel panel;
+        panel.resize(DpiTool::scaleDefault(QSize(300, 400)));
+        panel.show();
+        ASSERT_TRUE(showsGroups(panel, 1));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        TreeWidget* tree = panel.tree();
+        tree->expandAllNode(true);
+        const auto rowOf = [tree](const QString& text) {
+            const QModelIndex groupRow = tree->model()->index(0, 0);
+            for (int i = 0; i < tree->model()->rowCount(groupRow); ++i) {
+                const QModelIndex row = tree->model()->index(i, 0, groupRow);
+                if (tree->accessibleText(row).startsWith(text))
+                    return row;
+            }
+            return QModelIndex();
+        };
+        const auto named = [&](const QString& text) { return tree->accessibleText(rowOf(text)); };
+        const auto thumbnail = [&](const QString& text) {
+            const QRect rect = tree->visualRect(rowOf(text));
+            const int edge = DpiTool::scaleDefault(20);
+            return tree->viewport()
+                ->grab(QRect(rect.right() - DpiTool::scaleDefault(6) - edge, rect.top() + (rect.height() - edge) / 2,
+                             edge, edge))
+                .toImage();
+        };
+        const QString loading = chinese ? QStringLiteral("，图片加载中") : QStringLiteral(", the picture is loading");
+        const QString failed =
+            chinese ? QStringLiteral("，图片无法加载") : QStringLiteral(", the picture could not be loaded");
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return named(lostText) == lostText + failed; }, 15000))
+            << named(lostText).toStdString();
+        EXPECT_EQ(named(slowText).toStdString(), (slowText + loading).toStdString());
+        testsupport::pumpFor(100);
+        EXPECT_NE(thumbnail(slowText), thumbnail(lostText)) << "a picture on its way drawn as a missing one";
+        EXPECT_EQ(cyan(thumbnail(slowText)), 0);
+
+        // By keys: the row the keys reach is heard with its picture loading.
+        const auto focusTree = [&] {
+            panel.activateWindow();
+            tree->setFocus(Qt::TabFocusReason);
+            return testsupport::pumpUntil([tree] { return tree->hasFocus() && tree->currentIndex().isValid(); });
+        };
+        ASSERT_TRUE(focusTree());
+        const auto heard = [tree] {
+            QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(tree)->focusChild();
+            return focused ? focused->text(QAccessible::Name) : QString();
+        };
+        const auto reach = [&](const QString& text) {
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up})
+                for (int step = 0; step < 3 && !heard().startsWith(text); ++step)
+                    QTest::keyClick(tree, key);
+            return heard().toStdString();
+        };
+        EXPECT_EQ(reach(slowText), (slowText + loading).toStdString());
+        EXPECT_EQ(reach(lostText), (lostText + failed).toStdString());
+
+        // The preview of the picture on its way says so, and shows it once it came.
+        QTest::mouseMove(tree->viewport(), QPoint(1, 1));
+        QTest::mouseMove(tree->viewport(), tree->visualRect(rowOf(slowText)).center());
+        ASSERT_TRUE(testsupport::pumpUntil([] { return QRPreviewDialog::openPreview() != nullptr; }, 5000))
+            << "no preview on hover";
+        QPointer<QRPreviewDialog> preview = QRPreviewDialog::openPreview();
+        auto* picture = preview->findChild<QLabel*>(QStringLiteral("PictureLbl"));
+        auto* saysLoading = preview->findChild<QLabel*>(QStringLiteral("PictureLoadingLbl"));
+        auto* saysMissing = preview->findChild<QLabel*>(QStringLiteral("PictureMissingLbl"));
+        ASSERT_TRUE(picture && saysMissing);
+        EXPECT_FALSE(saysMissing->isVisible()) << "a picture on its way told it could not be loaded";
+        ASSERT_NE(saysLoading, nullptr) << "a picture on its way not told as loading";
+        EXPECT_TRUE(saysLoading->isVisible());
+        EXPECT_EQ(saysLoading->text(), chinese ? QStringLiteral("图片加载中") : QStringLiteral("The picture is loading"));
+        EXPECT_EQ(picture->accessibleName(), saysLoading->text());
+        const QStringList faults = testsupport::languageFaults(preview, {slowText});
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+
+        standIn().release(hold);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return preview && picture->isVisible(); }, 15000))
+            << "the preview did not show the picture that came";
+        EXPECT_FALSE(saysLoading->isVisible());
+        EXPECT_FALSE(saysMissing->isVisible());
+        EXPECT_GT(cyan(picture->pixmap(Qt::ReturnByValue).toImage()), 0);
+        EXPECT_EQ(named(slowText).toStdString(), slowText.toStdString());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return cyan(thumbnail(slowText)) > 0; }, 5000))
+            << "the row does not show the picture that came";
+        // The offscreen platform activates each window it shows, the preview too; the
+        // list was filled anew since.
+        ASSERT_TRUE(focusTree());
+        EXPECT_EQ(reach(slowText), slowText.toStdString());
+
+        // The failed one's preview says it could not be loaded, never that it is loading.
+        QTest::mouseMove(tree->viewport(), tree->visualRect(rowOf(lostText)).center());
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return QRPreviewDialog::openPreview() && QRPreviewDialog::openPreview() != preview.data(); }, 5000));
+        QRPreviewDialog* lost = QRPreviewDialog::openPreview();
+        auto* lostSays = lost->findChild<QLabel*>(QStringLiteral("PictureMissingLbl"));
+        ASSERT_NE(lostSays, nullptr);
+        EXPECT_TRUE(lostSays->isVisible());
+        EXPECT_FALSE(lost->findChild<QLabel*>(QStringLiteral("PictureLoadingLbl"))->isVisible());
         QRPreviewDialog::closePreview();
         testsupport::pumpFor(20);
     }

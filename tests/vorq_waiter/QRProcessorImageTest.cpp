@@ -44,10 +44,18 @@ public:
                 text += " " + std::to_string(p.phraseID) + (p.localName.empty() ? "" : ":" + fileOf(p.localName));
         }
         reports->add(text);
+        std::string said = std::to_string(qrType) + ":";
+        for (const QRGroup& group : groups) {
+            for (const QRPhrase& p : phrases.at(group.groupID))
+                said += " " + std::to_string(p.phraseID) + ":" + std::to_string(p.imageState);
+        }
+        states->add(said);
     }
     static std::string fileOf(const std::string& path) { return FileUtils::fileExists(path) ? "file" : path; }
 
     std::shared_ptr<Texts> reports = std::make_shared<Texts>();
+    // "<type>: <phrase id>:<image state> ..."
+    std::shared_ptr<Texts> states = std::make_shared<Texts>();
 };
 
 class QRImageTest : public WaiterNetworkTest
@@ -159,6 +167,40 @@ TEST_F(QRImageTest, ALoadedTypeDownloadsItsMissingImagesAndIsToldOnceTheyAreIn)
         EXPECT_EQ(fetches(name), 1) << name;
     EXPECT_EQ(fetches("cached.png"), 0);
     EXPECT_EQ(FileUtils::readFileText(cachedPath(fileUrl("a.png"))), testsupport::pngBytes(4, 4));
+}
+
+// Each phrase says whether its image is on its way (1) or failed (2): the type is told
+// again when a download fails, and a reload asks no second time for a failed image.
+TEST_F(QRImageTest, APhraseSaysWhetherItsImageIsOnItsWayOrFailed)
+{
+    server->putFile("slow.png", testsupport::pngBytes(4, 4));
+    const std::string slow = server->httpBase() + "/file/download?name=slow.png&hold=slow";
+    const std::string gone = server->httpBase() + "/file/download?name=gone.png";
+    processor->setImageReloadDelay(10);
+    storeType({phrase(1, slow), phrase(2, gone), phrase(3, "")});
+    const auto said = [this](const std::string& text) {
+        return testsupport::pumpUntil(
+            [&] {
+                const std::vector<std::string> all = delegate.states->all();
+                return std::find(all.begin(), all.end(), text) != all.end();
+            },
+            20000);
+    };
+
+    queue->sync([&] { processor->refreshQRList(2); });
+    ASSERT_TRUE(delegate.states->waitFor(1));
+    EXPECT_EQ(delegate.states->at(0), "2: 1:1 2:1 3:0");
+    ASSERT_TRUE(said("2: 1:1 2:2 3:0")) << "a failed download still told as on its way";
+    server->release("slow");
+    ASSERT_TRUE(said("2: 1:0 2:2 3:0"));
+    ASSERT_TRUE(reported("2: 1:file 2 3"));
+    queue->sync([&] { processor->refreshQRList(2); });
+    flushQueue();
+    EXPECT_EQ(delegate.states->all().back(), "2: 1:0 2:2 3:0");
+    int asked = 0;
+    for (const devserver::HttpExchange& exchange : server->httpRequests())
+        asked += exchange.path == "/file/download" && exchange.query.find("name=gone.png") != std::string::npos;
+    EXPECT_EQ(asked, 1) << "a reload asked again for the image that failed";
 }
 
 TEST_F(QRImageTest, OnePhrasesImageIsDownloadedOnlyWhenItIsMissing)

@@ -100,6 +100,10 @@ QTeamInfo teamFromGroup(const waiter::QRGroup& group)
     return team;
 }
 
+static_assert(int(waiter::QRImageDownloading) == QQuickReplyPhrase::ImageDownloading
+                  && int(waiter::QRImageFailed) == QQuickReplyPhrase::ImageFailed,
+              "a phrase's image state is handed on as it is");
+
 QQuickReplyPhrase phraseFromModel(const waiter::QRPhrase& phrase)
 {
     QQuickReplyPhrase converted;
@@ -110,6 +114,7 @@ QQuickReplyPhrase phraseFromModel(const waiter::QRPhrase& phrase)
     converted.quickCode = text(phrase.quickCode);
     converted.url = text(phrase.url);
     converted.localName = text(phrase.localName);
+    converted.imageState = phrase.imageState;
     return converted;
 }
 

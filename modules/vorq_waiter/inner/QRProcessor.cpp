@@ -132,6 +132,8 @@ void QRProcessor::saveQuickReply(int qrType, const QuickReplyResponse& response)
         LOG_WARN("quick replies of type " << qrType << " not stored");
         return;
     }
+    // A list fresh from the server asks again for the images whose download failed.
+    m_downloads[qrType].failed.clear();
     refreshQRList(qrType);
 }
 

@@ -125,7 +125,7 @@ private:
     // Where the phrase image of the URL is kept; empty without the image folder.
     std::string qrImagePath(const std::string& url) const;
     // The cached image of each phrase that has one, as its localName; the others'
-    // downloads start when asked.
+    // downloads start when asked, and each phrase says whether its image is on its way.
     void findCachedImages(std::vector<QRPhrase>& phrases, bool downloadMissing);
     void downloadImage(const QRPhrase& phrase, const std::string& path);
     void downloadEnded(const CloudStorageRequest& request);
@@ -148,6 +148,9 @@ private:
     struct ImageDownloads
     {
         std::set<std::string> running;
+        // Asked for no second time by a reload, only by a refresh from the server or a
+        // download asked for by name.
+        std::set<std::string> failed;
         bool changed = false;
         u64 timerId = 0;
     };

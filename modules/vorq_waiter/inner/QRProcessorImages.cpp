@@ -47,10 +47,15 @@ void QRProcessor::findCachedImages(std::vector<QRPhrase>& phrases, bool download
         const std::string path = qrImagePath(phrase.url);
         if (path.empty())
             continue;
-        if (FileUtils::fileExists(path))
+        if (FileUtils::fileExists(path)) {
             phrase.localName = path;
-        else if (downloadMissing)
+            continue;
+        }
+        const ImageDownloads& downloads = m_downloads[phrase.qrType];
+        const std::string requestId = downloadId(phrase);
+        if (downloadMissing && !downloads.failed.count(requestId))
             downloadImage(phrase, path);
+        phrase.imageState = downloads.running.count(requestId) ? QRImageDownloading : QRImageFailed;
     }
 }
 
@@ -61,6 +66,7 @@ void QRProcessor::downloadImage(const QRPhrase& phrase, const std::string& path)
     // A reload while the image is on its way asks for it no second time.
     if (!m_cloudStorage || !downloads.running.insert(requestId).second)
         return;
+    downloads.failed.erase(requestId);
     auto request = CloudStorageRequest::download(requestId, CloudStorageRequest::KindImage, phrase.url, path);
     request->userData = phrase.qrType;
     request->maxBytes = kMaxImageBytes;
@@ -82,12 +88,12 @@ void QRProcessor::downloadEnded(const CloudStorageRequest& request)
     const int qrType = int(request.userData);
     ImageDownloads& downloads = m_downloads[qrType];
     downloads.running.erase(request.requestId);
-    if (request.resultCode == CloudStorageRequest::ResultSucceeded)
-        downloads.changed = true;
-    else
+    // A failure is reported too: its phrase no longer reads as on its way.
+    downloads.changed = true;
+    if (request.resultCode != CloudStorageRequest::ResultSucceeded) {
+        downloads.failed.insert(request.requestId);
         LOG_ERROR("download qr image failed " << WaiterNetwork::loggedText(request.url));
-    if (!downloads.changed)
-        return;
+    }
     // One report once the type's downloads are all in, and at most one a delay while
     // they go on, in place of one per image.
     if (downloads.running.empty())

@@ -55,7 +55,7 @@ QRPreviewDialog* QRPreviewDialog::openPreview()
 
 void QRPreviewDialog::showPreview(QWidget* anchor, const QPoint& offset, int kind, unsigned long long groupID,
                                   unsigned long long phraseID, const QString& quickCode, const QString& text,
-                                  const QString& imagePath, bool popupMode, bool withPicture)
+                                  const QString& imagePath, bool popupMode, bool withPicture, bool pictureComing)
 {
     const PreviewKey key{kind, groupID, phraseID};
     if (key == openKey() && OpenPreview::current())
@@ -69,8 +69,21 @@ void QRPreviewDialog::showPreview(QWidget* anchor, const QPoint& offset, int kin
     if (kind == 3)
         preview->fillCard(imagePath);
     else
-        preview->fillPhrase(quickCode, text, imagePath, withPicture);
+        preview->fillPhrase(quickCode, text, imagePath, withPicture, pictureComing);
     preview->show();
+    preview->place();
+}
+
+void QRPreviewDialog::pictureChanged(int kind, unsigned long long groupID, unsigned long long phraseID,
+                                     const QString& imagePath, bool pictureComing)
+{
+    QRPreviewDialog* preview = OpenPreview::current();
+    if (!preview || !(openKey() == PreviewKey{kind, groupID, phraseID}) || !preview->m_pictureComing)
+        return;
+    if (pictureComing)
+        return;
+    preview->showPicture(imagePath, false);
+    preview->adjustSize();
     preview->place();
 }
 
@@ -123,7 +136,7 @@ QRPreviewDialog::~QRPreviewDialog()
 }
 
 void QRPreviewDialog::fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath,
-                                 bool withPicture)
+                                 bool withPicture, bool pictureComing)
 {
     QWidget* inner = m_content->parentWidget();
     if (!quickCode.isEmpty())
@@ -134,38 +147,54 @@ void QRPreviewDialog::fillPhrase(const QString& quickCode, const QString& text, 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(QMargins() + DpiTool::scaleDefault(2));
     row->setSpacing(DpiTool::scaleDefault(10));
-    auto* picture = new QLabel(inner);
-    picture->setObjectName("PictureLbl");
-    picture->hide();
-    row->addWidget(picture);
-    auto* missing = textLabel("PictureMissingLbl", tr("The picture could not be loaded"), inner, 50);
-    missing->setStyleSheet(QStringLiteral("color: #86909C;"));
-    missing->hide();
-    row->addWidget(missing);
+    m_picture = new QLabel(inner);
+    m_picture->setObjectName("PictureLbl");
+    m_picture->hide();
+    row->addWidget(m_picture);
+    m_loading = textLabel("PictureLoadingLbl", tr("The picture is loading"), inner, 50);
+    m_missing = textLabel("PictureMissingLbl", tr("The picture could not be loaded"), inner, 50);
+    for (QLabel* said : {m_loading, m_missing}) {
+        said->setStyleSheet(QStringLiteral("color: #86909C;"));
+        said->hide();
+        row->addWidget(said);
+    }
     row->addStretch();
     m_content->addLayout(row);
-    const int edge = DpiTool::scaleDefault(80);
-    const auto showMissing = [picture, missing, edge] {
-        const QIcon icon(QStringLiteral(":/svg/quickReply/picture_missing.svg"));
-        const QPixmap mark = icon.pixmap(QSize(edge, edge) / 2);
-        picture->setPixmap(mark);
-        picture->setFixedSize(mark.size() / mark.devicePixelRatio());
-        picture->show();
-        missing->show();
-    };
-    if (imagePath.isEmpty()) {
-        showMissing();
+    showPicture(imagePath, pictureComing);
+}
+
+void QRPreviewDialog::showPicture(const QString& imagePath, bool pictureComing)
+{
+    m_pictureComing = pictureComing;
+    m_loading->setVisible(m_pictureComing);
+    m_missing->hide();
+    m_picture->hide();
+    if (m_pictureComing) {
+        m_picture->setAccessibleName(m_loading->text());
         return;
     }
-    loadPicture(imagePath, edge, [picture, showMissing](const QPixmap& pixmap) {
-        if (pixmap.isNull()) {
-            showMissing();
-            return;
-        }
-        picture->setPixmap(pixmap);
-        picture->setFixedSize(pixmap.size() / pixmap.devicePixelRatio());
-        picture->show();
+    if (imagePath.isEmpty())
+        return showMissing();
+    loadPicture(imagePath, DpiTool::scaleDefault(80), [this](const QPixmap& pixmap) {
+        if (pixmap.isNull())
+            return showMissing();
+        m_picture->setAccessibleName(tr("The phrase's picture"));
+        m_picture->setPixmap(pixmap);
+        m_picture->setFixedSize(pixmap.size() / pixmap.devicePixelRatio());
+        m_picture->show();
     });
+}
+
+void QRPreviewDialog::showMissing()
+{
+    const int edge = DpiTool::scaleDefault(80);
+    const QIcon icon(QStringLiteral(":/svg/quickReply/picture_missing.svg"));
+    const QPixmap mark = icon.pixmap(QSize(edge, edge) / 2);
+    m_picture->setAccessibleName(m_missing->text());
+    m_picture->setPixmap(mark);
+    m_picture->setFixedSize(mark.size() / mark.devicePixelRatio());
+    m_picture->show();
+    m_missing->show();
 }
 
 void QRPreviewDialog::fillCard(const QString& imagePath)

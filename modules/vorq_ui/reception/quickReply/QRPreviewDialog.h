@@ -19,11 +19,17 @@ class VORQ_UI_EXPORT QRPreviewDialog : public BaseWidget
 {
     Q_OBJECT
 public:
-    // The same kind, group and phrase as the open preview change nothing. A phrase with a
-    // picture whose file is not there (or does not read) shows it as missing.
+    // The same kind, group and phrase as the open preview change nothing. A phrase's
+    // picture says it is loading while its download runs (pictureComing); one whose file is
+    // not there or does not read is shown as missing.
     static void showPreview(QWidget* anchor, const QPoint& offset, int kind, unsigned long long groupID,
                             unsigned long long phraseID, const QString& quickCode, const QString& text,
-                            const QString& imagePath, bool popupMode, bool withPicture = false);
+                            const QString& imagePath, bool popupMode, bool withPicture = false,
+                            bool pictureComing = false);
+    // The phrase's picture as the list has it now: an open preview that says it is loading
+    // shows it, or says it is missing.
+    static void pictureChanged(int kind, unsigned long long groupID, unsigned long long phraseID,
+                               const QString& imagePath, bool pictureComing);
     static void closePreview();
     static QRPreviewDialog* openPreview();
 
@@ -31,7 +37,10 @@ public:
 
 private:
     QRPreviewDialog(QWidget* anchor, const QPoint& offset, int kind, bool popupMode);
-    void fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath, bool withPicture);
+    void fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath, bool withPicture,
+                    bool pictureComing);
+    void showPicture(const QString& imagePath, bool pictureComing);
+    void showMissing();
     void fillCard(const QString& imagePath);
     // The picture read by the shared reader at that edge, then shown (null when it does not read).
     void loadPicture(const QString& path, int edge, std::function<void(const QPixmap&)> show);
@@ -41,6 +50,10 @@ private:
     QPoint m_offset;
     bool m_popupMode;
     QVBoxLayout* m_content = nullptr;
+    QLabel* m_picture = nullptr;
+    QLabel* m_loading = nullptr;
+    QLabel* m_missing = nullptr;
+    bool m_pictureComing = false;
 };
 
 } // namespace vorq

@@ -32,6 +32,7 @@ const QColor kCodeText("#1F57C8");
 const QColor kBadgeBackground("#F7F7F7");
 const QColor kFrame("#D9D9D9");
 const QColor kMissingBackground("#F7F8FA");
+const QColor kLoadingDots("#86909C");
 const int kLeftCentred = Qt::AlignLeft | Qt::AlignVCenter;
 
 QString missingPicture()
@@ -168,6 +169,19 @@ const QString& QuickReplyCell::displayText(QRPhraseItem& item)
     return item.displayText;
 }
 
+int QuickReplyCell::pictureState(const QQuickReplyPhrase& phrase)
+{
+    if (phrase.url.isEmpty() || phrase.qrType == 3)
+        return QQuickReplyPhrase::ImageCached;
+    if (phrase.imageState == QQuickReplyPhrase::ImageDownloading)
+        return QQuickReplyPhrase::ImageDownloading;
+    if (phrase.localName.isEmpty())
+        return QQuickReplyPhrase::ImageFailed;
+    // A file that did not read is drawn as missing, and told so.
+    const int read = QRPictureCache::instance().picture(phrase.localName, DpiTool::scaleDefault(kThumbnail))->state;
+    return read == 2 ? QQuickReplyPhrase::ImageFailed : QQuickReplyPhrase::ImageCached;
+}
+
 int QuickReplyCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
 {
     if (!node || !node->userData)
@@ -249,9 +263,10 @@ void QuickReplyCell::drawPhrase(CustomPainter& draw, TreeNode* node, const TreeC
 int QuickReplyCell::drawPicture(CustomPainter& draw, const QRPhraseItem& item, const TreeCellOption& option)
 {
     const int edge = DpiTool::scaleDefault(kThumbnail);
-    if (!m_picture && !item.phrase.url.isEmpty() && item.phrase.qrType != 3)
+    const bool coming = pictureState(item.phrase) == QQuickReplyPhrase::ImageDownloading;
+    if (!m_picture && !coming && !item.phrase.url.isEmpty() && item.phrase.qrType != 3)
         m_picture = QRPictureCache::instance().picture(item.phrase.localName, edge);
-    if (!m_picture)
+    if (!m_picture && !coming)
         return 0;
 
     const int rowHeight = option.rect.height();
@@ -260,7 +275,22 @@ int QuickReplyCell::drawPicture(CustomPainter& draw, const QRPhraseItem& item, c
     draw.childRect(frame);
     draw.drawInterBackground(frame, kFrame, DpiTool::scaleDefault(2));
     const QRect box = frame.adjusted(1, 1, -1, -1);
-    if (m_picture->state == 1 && !m_picture->pixmap.isNull() && draw.painter()) {
+    if (coming) {
+        // Three dots while the download runs: neither the missing mark nor a picture.
+        QRect inner = box;
+        draw.drawInterBackground(inner, kMissingBackground, DpiTool::scaleDefault(2));
+        if (QPainter* painter = draw.painter()) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(kLoadingDots);
+            const qreal radius = DpiTool::scaleDefault(2);
+            const QPointF centre = QRectF(box).center();
+            for (int dot = -1; dot <= 1; ++dot)
+                painter->drawEllipse(centre + QPointF(dot * 3 * radius, 0), radius, radius);
+            painter->restore();
+        }
+    } else if (m_picture->state == 1 && !m_picture->pixmap.isNull() && draw.painter()) {
         const QSize size = m_picture->pixmap.size() / m_picture->pixmap.devicePixelRatio();
         QRect target(box.topLeft(), size.boundedTo(box.size()));
         if (target.width() < box.width())

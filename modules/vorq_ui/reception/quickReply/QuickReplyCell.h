@@ -94,6 +94,9 @@ public:
     static int rowDigit(int row);
     // The phrase's display text, derived and kept in the item at the first call.
     static const QString& displayText(QRPhraseItem& item);
+    // What the row tells of the phrase's picture (QQuickReplyPhrase::ImageState): on its
+    // way, not there or unreadable, or nothing (no picture, or one read or being read).
+    static int pictureState(const QQuickReplyPhrase& phrase);
 
 private:
     void drawGroup(CustomPainter& draw, TreeNode* node, const TreeCellOption& option);

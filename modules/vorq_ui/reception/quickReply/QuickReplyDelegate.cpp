@@ -136,7 +136,17 @@ QString QuickReplyDelegate::accessibleText(TreeNode* node, ITreeCell*) const
         return group->teamName;
     if (!phraseOf(node))
         return QString();
-    return QuickReplyCell::displayText(*static_cast<QRPhraseItem*>(node->userData));
+    auto* item = static_cast<QRPhraseItem*>(node->userData);
+    const QString& text = QuickReplyCell::displayText(*item);
+    // The picture a sighted agent sees as loading or missing is said after the text.
+    switch (QuickReplyCell::pictureState(item->phrase)) {
+    case QQuickReplyPhrase::ImageDownloading:
+        return tr("%1, the picture is loading").arg(text);
+    case QQuickReplyPhrase::ImageFailed:
+        return tr("%1, the picture could not be loaded").arg(text);
+    default:
+        return text;
+    }
 }
 
 void QuickReplyDelegate::hoverProcess(Cell, TreeNode* node, int, const QRect& rect)
@@ -152,7 +162,8 @@ void QuickReplyDelegate::hoverProcess(Cell, TreeNode* node, int, const QRect& re
     const QPoint offset(rect.width(), rect.top() + (m_popupMode ? 0 : DpiTool::scaleDefault(70)));
     QRPreviewDialog::showPreview(m_owner, offset, phrase.qrType, phrase.groupID, phrase.phraseID, phrase.quickCode,
                                  QuickReplyCell::displayText(*item), phrase.localName, m_popupMode,
-                                 !phrase.url.isEmpty());
+                                 !phrase.url.isEmpty(),
+                                 QuickReplyCell::pictureState(phrase) == QQuickReplyPhrase::ImageDownloading);
 }
 
 void QuickReplyDelegate::hoverLeave()

@@ -2,6 +2,8 @@
 
 #include "AddQuickReplyDialog.h"
 #include "QuickReplyDelegate.h"
+#include "QRPreviewDialog.h"
+#include "QuickReplyCell.h"
 #include "QuickReplyImporter.h"
 #include "vorq_base/CsvData.h"
 #include "vorq_base/CsvWriter.h"
@@ -345,8 +347,13 @@ void QuickReplyPanel::fillTree(int qrType, bool isSearch, const QVector<QTeamInf
                 continue;
             TreeNode* node = QuickReplyDelegate::newGroupNode(*group);
             for (const QQuickReplyPhrase* phrase : *entry) {
-                if (phrase)
-                    m_delegate->appendPhraseNode(node, *phrase);
+                if (!phrase)
+                    continue;
+                m_delegate->appendPhraseNode(node, *phrase);
+                // A picture that came, or failed, while its preview was open.
+                QRPreviewDialog::pictureChanged(
+                    phrase->qrType, phrase->groupID, phrase->phraseID, phrase->localName,
+                    QuickReplyCell::pictureState(*phrase) == QQuickReplyPhrase::ImageDownloading);
             }
             nodes.append(node);
         }

@@ -3543,6 +3543,14 @@
         <source>The picture could not be loaded</source>
         <translation>The picture could not be loaded</translation>
     </message>
+    <message>
+        <source>The picture is loading</source>
+        <translation>The picture is loading</translation>
+    </message>
+    <message>
+        <source>The phrase&apos;s picture</source>
+        <translation>The phrase&apos;s picture</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRTableModel</name>
@@ -3659,6 +3667,14 @@
     <message>
         <source>Quick phrase group sorting failed</source>
         <translation>The groups could not be reordered</translation>
+    </message>
+    <message>
+        <source>%1, the picture is loading</source>
+        <translation>%1, the picture is loading</translation>
+    </message>
+    <message>
+        <source>%1, the picture could not be loaded</source>
+        <translation>%1, the picture could not be loaded</translation>
     </message>
 </context>
 <context>

@@ -3540,6 +3540,14 @@
         <source>The picture could not be loaded</source>
         <translation>图片无法加载</translation>
     </message>
+    <message>
+        <source>The picture is loading</source>
+        <translation>图片加载中</translation>
+    </message>
+    <message>
+        <source>The phrase&apos;s picture</source>
+        <translation>快捷短语图片</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRTableModel</name>
@@ -3656,6 +3664,14 @@
     <message>
         <source>Quick phrase group sorting failed</source>
         <translation>快捷短语分组排序失败</translation>
+    </message>
+    <message>
+        <source>%1, the picture is loading</source>
+        <translation>%1，图片加载中</translation>
+    </message>
+    <message>
+        <source>%1, the picture could not be loaded</source>
+        <translation>%1，图片无法加载</translation>
     </message>
 </context>
 <context>
