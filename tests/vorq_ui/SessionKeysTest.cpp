@@ -578,8 +578,8 @@ TEST_F(SessionKeysTest, EscapeAfterAnotherRowsMenuEndsTheOpenConsultation)
 }
 
 // The reception's search by keys: a Tab through the box opens no popup; the text typed opens
-// it once; Down walks to the first result, cust1's, and Return opens cust1's chat with the
-// keyboard in its box. Escape with the popup shown closes it and keeps the box and its text,
+// it once; Down walks to cust1's result, and Return opens cust1's chat with the keyboard in
+// its box; so too for the customer of the order found. Escape with the popup shown closes it and keeps the box and its text,
 // and ends no consultation. The popup never takes the keyboard, which a window system keeps
 // to: the offscreen platform activates every window it shows, so the case runs under the
 // window manager only (the entry vorq_ui_session_keys_tray_windows).
@@ -606,8 +606,13 @@ TEST_F(SessionKeysTest, TheReceptionSearchResultsAreWalkedByKeysAndEscapeClosesT
                 return true;
         return false;
     };
-    for (const bool escape : {true, false}) {
-        SCOPED_TRACE(escape ? "Escape" : "Down and Return");
+    // Escape; Down and Return on cust1's row; Down and Return on the order's row, whose
+    // customer the search finds by the order.
+    for (const int pass : {0, 1, 2}) {
+        const bool escape = pass == 0;
+        const int section = pass == 2 ? 6 : 3;
+        const QString wanted = pass == 2 ? QStringLiteral("order-cust") : QStringLiteral("cust1");
+        SCOPED_TRACE(escape ? "Escape" : pass == 1 ? "Down and Return on a customer" : "Down and Return on an order");
         atTheBox();
         // The box holds text, reported as the agent left it.
         auto reported = std::make_shared<QString>();
@@ -646,20 +651,25 @@ TEST_F(SessionKeysTest, TheReceptionSearchResultsAreWalkedByKeysAndEscapeClosesT
             EXPECT_EQ(consultationCount(), count) << "Escape in the box ended a consultation";
             continue;
         }
-        keywalk::press(Qt::Key_Down);
-        TreeWidget* rows = top->searchPopup()->allResults()->section(3)->resultTree();
-        EXPECT_TRUE(testsupport::pumpUntil([rows] { return rows->currentNode() != nullptr; }))
-            << "Down reached no result";
-        // Down again to cust1's row when it is not the first.
-        for (int down = 0; down < 5 && rows->currentNode()
-                           && static_cast<const QSearchInfo*>(rows->currentNode()->userData)->pin != QLatin1String("cust1");
-             ++down)
+        if (section == 6) {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return top->searchPopup()->allResults()->section(6)->isVisible(); }))
+                << "the order match did not come";
+        }
+        TreeWidget* rows = top->searchPopup()->allResults()->section(section)->resultTree();
+        const auto onWanted = [&] {
+            return rows->currentNode() && static_cast<const QSearchInfo*>(rows->currentNode()->userData)->pin == wanted;
+        };
+        // Down from the box through the results, section after section, to the wanted row.
+        for (int down = 0; down < 12 && !onWanted(); ++down)
             keywalk::press(Qt::Key_Down);
-        ASSERT_TRUE(rows->currentNode());
-        ASSERT_EQ(static_cast<const QSearchInfo*>(rows->currentNode()->userData)->pin, QLatin1String("cust1"));
+        ASSERT_TRUE(onWanted()) << "Down did not reach " << wanted.toStdString();
         keywalk::press(Qt::Key_Return);
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return openCustomer() == cust1 && QApplication::focusWidget() == input(); }))
-            << "open " << openCustomer().toStdString() << ", the keyboard on " << nameOf(QApplication::focusWidget()).toStdString();
+        // A consultation's key begins with its customer's pin.
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            return (pass == 1 ? openCustomer() == cust1 : openCustomer().startsWith(wanted + QLatin1Char(':')))
+                   && input()->isVisible() && QApplication::focusWidget() == input();
+        })) << "open " << openCustomer().toStdString() << " (wanted " << wanted.toStdString() << "), the keyboard on "
+            << nameOf(QApplication::focusWidget()).toStdString();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
         EXPECT_EQ(input()->toPlainText(), QStringLiteral("z")) << "the letter typed landed in the box";
         input()->clear();
