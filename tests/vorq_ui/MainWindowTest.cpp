@@ -9,11 +9,15 @@
 #include "common/TestSupport.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_base/TextUtils.h"
+#include "vorq_browser/IBrowserWidget.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
 #include "vorq_ui/tray/TrayIcon.h"
@@ -605,6 +609,9 @@ class MainWindowGoldenTest : public testsupport::InEachLanguage, public MainWind
 protected:
     // The sweep presses the window: the exam, which would open over it as it comes to the
     // foreground, is passed, and the list's layout an earlier case's sweep pressed is put back.
+    // The plug-in column reopens the last run's plug-ins within the case's waits, not 5 s after
+    // it is built: that fell before or after the picture by how long the waits took, or in the
+    // sweep, where the customer assistant's tab turned the column's page under a later press.
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -612,6 +619,14 @@ protected:
             return;
         examPassed();
         storeListLayout(0);
+        WorkbenchTimings timings;
+        timings.pluginReopenDelay = 500;
+        WorkbenchTimings::set(timings);
+    }
+    void TearDown() override
+    {
+        WorkbenchTimings::set(WorkbenchTimings());
+        MainWindowTest::TearDown();
     }
 };
 
@@ -646,6 +661,13 @@ TEST_P(MainWindowGoldenTest, TheClassicWindowWithTheReceptionPageMatchesItsGolde
                 },
                 30000))
                 << "the new features did not come";
+            EXPECT_TRUE(testsupport::pumpUntil(
+                [window] {
+                    auto* column = window->findChild<ReceptionPluginPanelWidget*>();
+                    return column && column->browser() && column->browser()->HasPluginTab(PluginPage, kAssistant);
+                },
+                15000))
+                << "the plug-in column did not reopen the customer assistant";
             testsupport::pumpFor(300);
             return window;
         });
