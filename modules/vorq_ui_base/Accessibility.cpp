@@ -767,8 +767,8 @@ private:
     QAccessibleInterface* m_engine;
 };
 
-// The view of the holder's page stands for itself with its own interface over the engine's,
-// before it shows.
+// The view of a holder's page stands for itself with its own interface over the engine's,
+// from before it shows (or from the holder's first question).
 void standInForView(QObject* view)
 {
     if (!view->inherits("QWebEngineView"))
@@ -792,6 +792,9 @@ public:
         : QAccessibleWidget(holder)
     {
         holder->installEventFilter(&m_showWatch);
+        // A reader may come after the page's view did.
+        for (QObject* child : holder->children())
+            standInForView(child);
     }
 
     int childCount() const override { return shown() ? QAccessibleWidget::childCount() : 0; }

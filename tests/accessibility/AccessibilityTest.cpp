@@ -1724,7 +1724,7 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
 
 // Tab round the login window, then from the reception screen's first stop round to it
 // again: every stop the keyboard meets says what it is, is on the screen and is the one
-// control that says it has the keyboard; the parts of the screen come in the order it shows
+// node that says it has the keyboard; the parts of the screen come in the order it shows
 // them; nothing the bindings drop is sent.
 TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
 {
@@ -1758,6 +1758,63 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
     EXPECT_LT(stops.size(), kMostStops);
     expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// Wherever the keyboard is, one node of the program says it has it, the one the reader was
+// told has the focus: in the login window, in the reception screen with a chat open (the
+// keyboard in the input box beside the chat's and the customer card's pages), on each page
+// of the left bar and back, in the chat's page and back in the box.
+TEST_F(Accessibility, OneNodeSaysItHasTheKeyboardWhereverItIs)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    QJsonObject heard;
+    QJsonArray focused;
+    const auto onlyAt = [&](const QString& where, const QString& name) {
+        const bool one = step(where, [&] {
+            heard = focus();
+            return QRegularExpression(name).match(heard.value(QStringLiteral("name")).toString()).hasMatch() &&
+                   keyboardOnlyAt(heard, focused);
+        });
+        EXPECT_TRUE(one) << where.toStdString() << ": the reader was told " << stopOf(heard).toStdString() << "; "
+                         << focused.size() << " nodes say they have the keyboard: " << compact(focused).toStdString();
+    };
+    ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kAccountField).isEmpty(); }));
+    ASSERT_TRUE(act("account focused", kLoginTitle, QStringLiteral("text"), kAccountField, QStringLiteral("SetFocus")));
+    onlyAt(QStringLiteral("the account field"), kAccountField);
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("card page", [&] { return !found(kMainTitle, QStringLiteral("document web"), kCardPage).isEmpty(); }));
+    onlyAt(QStringLiteral("the chat open"), kInputBox);
+    // Each page of the left bar by its tab, the reception last: the keyboard on the tab, or
+    // where the page puts it.
+    for (const QString& page : kChinesePages) {
+        const QString tab = QLatin1Char('^') + page + QLatin1Char('$');
+        ASSERT_TRUE(act(QStringLiteral("page ") + page, kMainTitle, QStringLiteral("page tab"), tab,
+                        QStringLiteral("Toggle")));
+        ASSERT_TRUE(step(QStringLiteral("page shown"), [&] {
+            const QJsonArray shown = found(kMainTitle, QStringLiteral("page tab"), tab);
+            return !shown.isEmpty() && hasState(shown.first().toObject(), QStringLiteral("checked"));
+        }));
+        onlyAt(QStringLiteral("page ") + page, QStringLiteral("."));
+    }
+    ASSERT_TRUE(act("box focused", kMainTitle, QStringLiteral("text"), kInputBox, QStringLiteral("SetFocus")));
+    onlyAt(QStringLiteral("back in the box"), kInputBox);
+    // Into the messages' page by keys, and back to the box.
+    const auto inPage = [&] {
+        const QString role = focus().value(QStringLiteral("role")).toString();
+        return role == QLatin1String("list item") || role == QLatin1String("document web");
+    };
+    for (int press = 0; press < 25 && !inPage(); ++press) {
+        const QString at = stopOf(focus());
+        e2e::pressKey(QStringLiteral("shift+Tab"));
+        e2e::askUntil([&] { return stopOf(focus()) != at; }, testsupport::slowed(3000));
+    }
+    ASSERT_TRUE(inPage()) << compact(focus()).toStdString();
+    onlyAt(QStringLiteral("in the messages"), QStringLiteral(""));
+    e2e::pressKey(QStringLiteral("shift+space"));
+    onlyAt(QStringLiteral("the box again"), kInputBox);
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
@@ -1980,61 +2037,3 @@ TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
 }
 
 } // namespace
-
-
-// Wherever the keyboard is, one node of the program says it has it, the one the reader was
-// told has the focus: in the login window, in the reception screen with a chat open (the
-// keyboard in the input box beside the chat's and the customer card's pages), on each page
-// of the left bar and back, in the chat's page and back in the box.
-TEST_F(Accessibility, OneNodeSaysItHasTheKeyboardWhereverItIs)
-{
-    ASSERT_NO_FATAL_FAILURE(launch());
-    QJsonObject heard;
-    QJsonArray focused;
-    const auto onlyAt = [&](const QString& where, const QString& name) {
-        const bool one = step(where, [&] {
-            heard = focus();
-            return QRegularExpression(name).match(heard.value(QStringLiteral("name")).toString()).hasMatch() &&
-                   keyboardOnlyAt(heard, focused);
-        });
-        EXPECT_TRUE(one) << where.toStdString() << ": the reader was told " << stopOf(heard).toStdString() << "; "
-                         << focused.size() << " nodes say they have the keyboard: " << compact(focused).toStdString();
-    };
-    ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kAccountField).isEmpty(); }));
-    ASSERT_TRUE(act("account focused", kLoginTitle, QStringLiteral("text"), kAccountField, QStringLiteral("SetFocus")));
-    onlyAt(QStringLiteral("the account field"), kAccountField);
-    ASSERT_NO_FATAL_FAILURE(logInByName());
-    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
-                    QStringLiteral("Press")));
-    ASSERT_TRUE(step("card page", [&] { return !found(kMainTitle, QStringLiteral("document web"), kCardPage).isEmpty(); }));
-    onlyAt(QStringLiteral("the chat open"), kInputBox);
-    // Each page of the left bar by its tab, the reception last: the keyboard on the tab, or
-    // where the page puts it.
-    for (const QString& page : kChinesePages) {
-        const QString tab = QLatin1Char('^') + page + QLatin1Char('$');
-        ASSERT_TRUE(act(QStringLiteral("page ") + page, kMainTitle, QStringLiteral("page tab"), tab,
-                        QStringLiteral("Toggle")));
-        ASSERT_TRUE(step(QStringLiteral("page shown"), [&] {
-            const QJsonArray shown = found(kMainTitle, QStringLiteral("page tab"), tab);
-            return !shown.isEmpty() && hasState(shown.first().toObject(), QStringLiteral("checked"));
-        }));
-        onlyAt(QStringLiteral("page ") + page, QStringLiteral("."));
-    }
-    ASSERT_TRUE(act("box focused", kMainTitle, QStringLiteral("text"), kInputBox, QStringLiteral("SetFocus")));
-    onlyAt(QStringLiteral("back in the box"), kInputBox);
-    // Into the messages' page by keys, and back to the box.
-    const auto inPage = [&] {
-        const QString role = focus().value(QStringLiteral("role")).toString();
-        return role == QLatin1String("list item") || role == QLatin1String("document web");
-    };
-    for (int press = 0; press < 25 && !inPage(); ++press) {
-        const QString at = stopOf(focus());
-        e2e::pressKey(QStringLiteral("shift+Tab"));
-        e2e::askUntil([&] { return stopOf(focus()) != at; }, testsupport::slowed(3000));
-    }
-    ASSERT_TRUE(inPage()) << compact(focus()).toStdString();
-    onlyAt(QStringLiteral("in the messages"), QStringLiteral(""));
-    e2e::pressKey(QStringLiteral("shift+space"));
-    onlyAt(QStringLiteral("the box again"), kInputBox);
-    ASSERT_NO_FATAL_FAILURE(quitByName());
-}
