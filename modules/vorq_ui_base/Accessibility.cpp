@@ -741,9 +741,17 @@ private:
 class WebViewAccessible : public QAccessibleWidget
 {
 public:
-    WebViewAccessible(QWidget* view, QAccessibleInterface* engine) : QAccessibleWidget(view), m_engine(engine) {}
-    // The engine's interface is the cache's no longer once this one stands for the view.
-    ~WebViewAccessible() override { QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(m_engine)); }
+    WebViewAccessible(QWidget* view, QAccessibleInterface* engine)
+        : QAccessibleWidget(view), m_engine(engine), m_engineId(QAccessible::uniqueId(engine))
+    {
+    }
+    // The cache frees the engine's interface no more once this one stands for the view (unless
+    // it frees them all, at the end).
+    ~WebViewAccessible() override
+    {
+        if (QAccessible::accessibleInterface(m_engineId) == m_engine)
+            QAccessible::deleteAccessibleInterface(m_engineId);
+    }
 
     bool isValid() const override { return QAccessibleWidget::isValid() && m_engine->isValid(); }
     int childCount() const override { return m_engine->childCount(); }
@@ -765,6 +773,7 @@ public:
 
 private:
     QAccessibleInterface* m_engine;
+    QAccessible::Id m_engineId;
 };
 
 // The view of a holder's page stands for itself with its own interface over the engine's,
