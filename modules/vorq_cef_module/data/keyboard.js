@@ -1,15 +1,17 @@
-// Injected into every frame of a view's page at document creation, before the page's own
-// scripts. The engine tells readers its page's focus (the document when nothing in it has
-// it) has the keyboard while the keyboard is in one of the program's own controls too: a
-// reader would find the keyboard in two places at once. While the page has not the
-// keyboard its focus rests on a node hidden from readers, and goes back to where it was
-// when the keyboard comes.
+// Injected into a view's page at document creation, before the page's own scripts. The
+// engine tells readers its page's focus (the document when nothing in it has it) has the
+// keyboard while the keyboard is in one of the program's own controls too: a reader would
+// find the keyboard in two places at once. While the page has not the keyboard its focus
+// rests on a node hidden from readers, and goes back to where it was when the keyboard
+// comes. The top frame's alone: a frame cannot tell the keyboard leaving the page from the
+// keyboard going to another of its frames, where a focus taken back would hold it.
 (function () {
     'use strict';
     var focus = HTMLElement.prototype.focus;
     var blur = HTMLElement.prototype.blur;
     var hasFocus = Document.prototype.hasFocus;
     var addListener = window.addEventListener;
+    var later = window.setTimeout;
     var rest = null;
     var left = null;
 
@@ -33,9 +35,14 @@
         focus.call(rest, {preventScroll: true});
     }
 
+    // Once the blur has settled: the keyboard may have gone into one of the page's frames.
+    function awayIfLeft() {
+        if (!hasFocus.call(document))
+            away();
+    }
     addListener.call(window, 'blur', function (event) {
         if (event.target === window)
-            away();
+            later.call(window, awayIfLeft, 0);
     });
     addListener.call(window, 'focus', function (event) {
         if (event.target !== window || !rest || document.activeElement !== rest)
@@ -47,14 +54,7 @@
         else
             blur.call(rest);
     });
-    // A page opens without the keyboard: its document would say it has it. (A sub-frame
-    // keeps out of it: its focus would take the page's.)
-    if (window.top === window) {
-        var settle = function () {
-            if (!hasFocus.call(document))
-                away();
-        };
-        addListener.call(document, 'DOMContentLoaded', settle);
-        addListener.call(window, 'load', settle);
-    }
+    // A page opens without the keyboard: its document would say it has it.
+    addListener.call(document, 'DOMContentLoaded', awayIfLeft);
+    addListener.call(window, 'load', awayIfLeft);
 })();
