@@ -119,7 +119,6 @@ protected:
         window.reset();
         testsupport::pumpFor(50);
     }
-    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
 
     // The left bar's entry, clicked; the chat page once its page has loaded.
     BKChatPanelWidget* openChatPage()
