@@ -552,11 +552,18 @@ protected:
         WorkbenchTimings timings;
         timings.pluginReopenDelay = 2000;
         WorkbenchTimings::set(timings);
+        // The column asks for the day's list, whatever an earlier case's column was told.
+        forgetPluginListConfig();
     }
     void TearDown() override
     {
         ReceptionPluginAndNoticePagesTest::TearDown();
         WorkbenchTimings::set(WorkbenchTimings());
+        // The cases after it find the stand-in's own configuration.
+        Json::Value clear(Json::objectValue);
+        clear["clear"] = true;
+        post("/config/script", clear);
+        forgetPluginListConfig();
     }
 
 private:
