@@ -321,11 +321,14 @@ TEST_F(PhoneToolsTest, TheSmsDialogOpensOnlyWhileTheChatClickedIsOpen)
         VORQCore::shareInstance()->sessionService()->switchSession(info, 0, false);
         head.switchSession(key, info);
     };
-    const auto askedFor = [] {
+    // The case's own requests: earlier cases of the process asked for their customers too.
+    const std::size_t earlier = secureStandIn().httpRequests().size();
+    const auto askedFor = [earlier] {
         QStringList customers;
-        for (const devserver::HttpExchange& request : secureStandIn().httpRequests())
-            if (request.path == "/customer/userinfo.action" && request.form.count("customer"))
-                customers << QString::fromStdString(request.form.at("customer"));
+        const std::vector<devserver::HttpExchange> requests = secureStandIn().httpRequests();
+        for (std::size_t at = earlier; at < requests.size(); ++at)
+            if (requests[at].path == "/customer/userinfo.action" && requests[at].form.count("customer"))
+                customers << QString::fromStdString(requests[at].form.at("customer"));
         return customers;
     };
     ReceptionChatAreaHeadWidget head{ChatHeadViewDelegate()};
