@@ -549,6 +549,11 @@ protected:
             return;
         // The sweep of an earlier case pressed the list's layout button.
         storeListLayout(0);
+        // The screen shows the stand-in's shop, which closes the invitation to evaluate, also
+        // when the case is the process's first and the settings' pull after the login is to come.
+        inviteToEvaluate(false);
+        if (HasFatalFailure())
+            return;
         WorkbenchTimings timings;
         timings.pluginReopenDelay = 2000;
         WorkbenchTimings::set(timings);
