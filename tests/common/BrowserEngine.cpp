@@ -16,6 +16,8 @@ namespace testsupport {
 namespace {
 
 std::atomic<bool> engineStarted{false};
+// The engine's profiles and bridge end for good when it stops: a process starts it once.
+std::atomic<bool> engineEnded{false};
 
 // The engine holds its module until the process ends.
 CefModulePlugin& engineModule()
@@ -28,6 +30,8 @@ CefModulePlugin& engineModule()
 
 std::string startBrowserEngine(UiWorkbench& made, const QString& homeDomain)
 {
+    if (engineEnded)
+        return "the browser engine was stopped in this process and does not start again";
     // Test containers cannot give the engine's sandbox its namespaces.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
@@ -60,6 +64,7 @@ void stopBrowserEngine()
 {
     if (!engineStarted.exchange(false))
         return;
+    engineEnded = true;
     vorq::VORQBrowser::Instance()->quitBrowser();
     CefCore::Instance()->ShutdownCef();
 }

@@ -81,7 +81,6 @@ protected:
         delete panel;
         panel = nullptr;
     }
-    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
 
     QWebEnginePage* page() const { return uiharness::pageOf(panel->webWidget()); }
 

@@ -610,6 +610,8 @@ protected:
         if (HasFatalFailure())
             return;
         auto held = accounts;
+        // The stand-in's own call service comes back after the case, for the cases after it.
+        m_callService = startWorkbench().secure.routeOf("POST", "/api.do");
         startWorkbench().secure.route("POST", "/api.do", [held](const devserver::HttpExchange& request) {
             {
                 std::lock_guard<std::mutex> lock(held->mutex);
@@ -626,6 +628,8 @@ protected:
     {
         TransferDialog::closeDialog();
         ChatPanelGapsTest::TearDown();
+        if (m_callService)
+            startWorkbench().secure.route("POST", "/api.do", m_callService);
     }
     // Waits for one more click event "<id> <sid>" than there was before.
     static ::testing::AssertionResult oneMore(const QString& event, int before)
@@ -647,6 +651,7 @@ protected:
     }
 
     std::shared_ptr<AccountRequests> accounts = std::make_shared<AccountRequests>();
+    devserver::HttpHandler m_callService;
 };
 
 // Ctrl+R, the call and the text-message buttons (and a plug-in page's call and text

@@ -498,7 +498,6 @@ protected:
         ASSERT_TRUE(error.empty()) << error;
         VelmorEntryTest::SetUp();
     }
-    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
 };
 
 TEST_F(VelmorEntryWebTest, TheMerchantPageOpensInADialog)

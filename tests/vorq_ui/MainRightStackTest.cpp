@@ -376,7 +376,6 @@ protected:
         ASSERT_TRUE(error.empty()) << error;
         MainRightStackTest::SetUp();
     }
-    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
 
     static int tokenRequests()
     {

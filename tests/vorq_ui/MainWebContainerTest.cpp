@@ -311,6 +311,15 @@ TEST_F(MainWebContainerTest, TheSettingsPageIsBuiltAnewEachTimeAndGivesWayToTheP
 
 class MainWebContainerGoldenTest : public testsupport::InEachLanguage, public MainWebContainerTest
 {
+protected:
+    // The cases after it in the process, after a failed one too, open in the classic layout
+    // at the suite's usual DPI.
+    void TearDown() override
+    {
+        MainWebContainerTest::TearDown();
+        testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+        storeUIMode(0);
+    }
 };
 
 TEST_P(MainWebContainerGoldenTest, TheWebLayoutWithTheMainPageLooksAsItsGolden)
@@ -351,7 +360,6 @@ TEST_P(MainWebContainerGoldenTest, TheWebLayoutWithTheMainPageLooksAsItsGolden)
                 darkest = qMin(darkest, qGray(glyph.pixel(x, y)));
         EXPECT_LT(darkest, 128) << name << " is drawn light on the light bar";
     }
-    storeUIMode(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, MainWebContainerGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);

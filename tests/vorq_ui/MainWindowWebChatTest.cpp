@@ -98,6 +98,9 @@ protected:
                                        return engine.empty() ? giveTheDay(made) : engine;
                                    }).error;
         ASSERT_TRUE(error.empty()) << error;
+        // An earlier case of the process made the workbench without the day, which the stand-in
+        // takes only before the login: the suite's cases need a process of their own.
+        ASSERT_FALSE(daySteps.empty()) << "the agent logged in before the day was given";
         // The day's scripted gateway answers (the web layout's offer among them) go after
         // each case with every case's own: they are given again for this one.
         for (const Json::Value& step : daySteps) {
@@ -119,7 +122,6 @@ protected:
         window.reset();
         testsupport::pumpFor(50);
     }
-    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
 
     // The left bar's entry, clicked; the chat page once its page has loaded.
     BKChatPanelWidget* openChatPage()

@@ -64,7 +64,6 @@ protected:
         ASSERT_TRUE(error.empty()) << error;
         AssembledWindowTest::SetUp();
     }
-    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
 
     // The part of the screen the widget lies in, by the first holder of kParts around it;
     // the input box's own stops are told apart.

@@ -48,6 +48,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testsupport::toastTexts;
@@ -119,6 +120,9 @@ Json::Value accounts(std::initializer_list<Json::Value> items)
     return envelope(226001, "", list);
 }
 
+// The secure stand-in's routes the fixture or its cases replace.
+const char* const kReplacedRoutes[] = {"/api.do", "/order/so.action", "/customer/userinfo.action"};
+
 class PhoneToolsTest : public WorkbenchTest
 {
 protected:
@@ -127,6 +131,10 @@ protected:
         WorkbenchTest::SetUp();
         testsupport::useDpiAndSkin(96, "geekblue");
         m_timings = WorkbenchTimings::current();
+        // The call service and the customers' numbers the stand-in answers go back to its own
+        // after the case, for the cases after it in the process.
+        for (const char* path : kReplacedRoutes)
+            m_keptRoutes.emplace_back(path, secureStandIn().routeOf("POST", path));
         service = std::make_shared<CallService>();
         auto held = service;
         secureStandIn().route("POST", "/api.do", [held](const devserver::HttpExchange& request) {
@@ -156,6 +164,8 @@ protected:
     void TearDown() override
     {
         WorkbenchTimings::set(m_timings);
+        for (const auto& [path, handler] : m_keptRoutes)
+            secureStandIn().route("POST", path, handler);
         PhoneSmsGuideDialog::closeDialog();
         MessageDialog::closeDialog();
         // Deleting a window deletes the windows it owns: each is taken while it lives.
@@ -239,6 +249,7 @@ protected:
 
     std::shared_ptr<CallService> service;
     WorkbenchTimings m_timings;
+    std::vector<std::pair<std::string, devserver::HttpHandler>> m_keptRoutes;
 };
 
 // --- Accounts, guide and numbers -----------------------------------------------------------------
@@ -310,11 +321,14 @@ TEST_F(PhoneToolsTest, TheSmsDialogOpensOnlyWhileTheChatClickedIsOpen)
         VORQCore::shareInstance()->sessionService()->switchSession(info, 0, false);
         head.switchSession(key, info);
     };
-    const auto askedFor = [] {
+    // The case's own requests: earlier cases of the process asked for their customers too.
+    const std::size_t earlier = secureStandIn().httpRequests().size();
+    const auto askedFor = [earlier] {
         QStringList customers;
-        for (const devserver::HttpExchange& request : secureStandIn().httpRequests())
-            if (request.path == "/customer/userinfo.action" && request.form.count("customer"))
-                customers << QString::fromStdString(request.form.at("customer"));
+        const std::vector<devserver::HttpExchange> requests = secureStandIn().httpRequests();
+        for (std::size_t at = earlier; at < requests.size(); ++at)
+            if (requests[at].path == "/customer/userinfo.action" && requests[at].form.count("customer"))
+                customers << QString::fromStdString(requests[at].form.at("customer"));
         return customers;
     };
     ReceptionChatAreaHeadWidget head{ChatHeadViewDelegate()};

@@ -61,15 +61,14 @@ protected:
             return;
         m_kept = std::make_unique<KeptHandlers>(standIn(), std::vector<std::string>{},
                                                 std::vector<std::string>{"getZuvoConfig"});
-        // Each case begins where the process's first demand does: nothing asked, nothing held
-        // (an answer still on its way to an earlier case's record is dropped).
-        PluginListWebConfig::State& state = PluginListWebConfig::instance();
-        for (auto& page : state.pages)
-            QObject::disconnect(page.second.watch);
-        state = PluginListWebConfig::State();
-        state.selfFlag = std::make_shared<WeakFlag>();
+        forgetPluginListConfig();
     }
-    void TearDown() override { m_kept.reset(); }
+    // The cases after this one in the process find the list's configuration as it starts too.
+    void TearDown() override
+    {
+        m_kept.reset();
+        forgetPluginListConfig();
+    }
 
     // Each answer of the list page's key from the answers given, the last one repeated;
     // a hold key holds the first.

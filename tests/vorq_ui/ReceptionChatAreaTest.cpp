@@ -123,7 +123,6 @@ protected:
         delete area;
         area = nullptr;
     }
-    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
 
     void makeArea(int width = 720)
     {

@@ -18,6 +18,7 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
@@ -66,6 +67,12 @@ protected:
         // The sweep of an earlier case pressed the list's layout button.
         if (!HasFatalFailure())
             storeListLayout(0);
+        // The screens show the case's own consultations, none an earlier case opened; the
+        // customers' rows go too, so that their messages at the same times open them again.
+        if (!HasFatalFailure())
+            endEarlierConsultations();
+        if (!HasFatalFailure())
+            forgetCustomers();
         if (!HasFatalFailure())
             testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }
@@ -126,6 +133,32 @@ protected:
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 
+    // The two customers' first messages.
+    static void pushCustomers()
+    {
+        standIn().pushAll({agent::customerMessage("golden.first", "golden-m1", "text", "Is the blue one in stock?",
+                                                  kOpened),
+                           agent::customerMessage("golden.second", "golden-m2", "text", "When will it ship?",
+                                                  kOpened + 60000)});
+    }
+
+    // The customers' session rows an earlier case left removed, and no consultation open in
+    // the reception's chat (an ended one stays open there, and a reception built anew opens it).
+    static void forgetCustomers()
+    {
+        const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+        for (const char* pin : {"golden.first", "golden.second"}) {
+            auto done = std::make_shared<int>(-2);
+            sessions->removeSessionModel(agent::consultationInfo(pin),
+                                         [done](int result, QSessionInfo) { *done = result; });
+            ASSERT_TRUE(testsupport::pumpUntil([done] { return *done != -2; }, 10000)) << pin;
+        }
+        QSessionInfo none;
+        none.sessionType = QSessionInfo::TypeConsultation;
+        sessions->switchSession(none, 0, false);
+        EXPECT_TRUE(CurrentConsultation::instance().sessionID().isEmpty());
+    }
+
     // Both customers carry the shop's first business tag.
     void tagCustomers()
     {
@@ -145,10 +178,7 @@ protected:
 TEST_P(ReceptionContainerGoldensTest, AConsultationOpen)
 {
     ASSERT_NO_FATAL_FAILURE(tagCustomers());
-    standIn().pushAll({agent::customerMessage("golden.first", "golden-m1", "text", "Is the blue one in stock?",
-                                              kOpened),
-                       agent::customerMessage("golden.second", "golden-m2", "text", "When will it ship?",
-                                              kOpened + 60000)});
+    pushCustomers();
     ReceptionContainerWidget* screen = makeScreen();
     ConsultingWidget* consulting = screen->sessionPanel()->consultingPage();
     ASSERT_NE(consulting, nullptr);
@@ -174,10 +204,7 @@ TEST_P(ReceptionContainerGoldensTest, AConsultationOpenInChinese)
     if (!chinese())
         GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
     ASSERT_NO_FATAL_FAILURE(tagCustomers());
-    standIn().pushAll({agent::customerMessage("golden.first", "golden-m1", "text", "Is the blue one in stock?",
-                                              kOpened),
-                       agent::customerMessage("golden.second", "golden-m2", "text", "When will it ship?",
-                                              kOpened + 60000)});
+    pushCustomers();
     ReceptionContainerWidget* screen = makeScreen();
     ConsultingWidget* consulting = screen->sessionPanel()->consultingPage();
     ASSERT_NE(consulting, nullptr);
@@ -210,7 +237,9 @@ TEST_P(ReceptionContainerGoldensTest, TheOfflineBanner)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->offlineBanner()->isVisible(); }, 20000));
     expectScreen(QStringLiteral("reception_screen_offline"));
     login->switchPresence(1, 0, nullptr);
-    EXPECT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->isLogged(); }, 30000));
+    // Online again as the screen tells it, for the cases after it in the process.
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return VORQCore::shareInstance()->isLogged() && !screen->offlineBanner()->isVisible(); }, 30000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionContainerGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);

@@ -129,6 +129,11 @@ protected:
         EngineWorkbenchTest::SetUp();
         if (HasFatalFailure())
             return;
+        // What the cases script or store, put back for the cases after them in the process.
+        m_kept = std::make_unique<KeptHandlers>(
+            standIn(), std::vector<std::string>{},
+            std::vector<std::string>{"getZuvoConfig", "getAssistantVersionAbConfig"});
+        m_assistantUrl = VORQCore::shareInstance()->settingService()->getPluginCAABConfigUrl();
         owner.resize(900, 700);
         new QVBoxLayout(&owner);
     }
@@ -140,6 +145,16 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         testsupport::pumpFor(50);
         vorq::WorkbenchTimings::set(vorq::WorkbenchTimings());
+        if (!m_kept)
+            return;
+        m_kept.reset();
+        forgetPluginListConfig();
+        std::shared_ptr<SettingService> settings = VORQCore::shareInstance()->settingService();
+        if (settings->getPluginCAABConfigUrl() != m_assistantUrl) {
+            auto stored = std::make_shared<bool>(false);
+            settings->setPluginCAABConfigUrl(m_assistantUrl, [stored](int) { *stored = true; });
+            EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored; })) << "the assistant's address stayed";
+        }
     }
 
     // For a case that waits for the start's reopening before anything else: the panel built
@@ -194,6 +209,8 @@ protected:
     QWidget owner;
     QPointer<ReceptionPluginPanelWidget> panel;
     ICefWebWidget* m_reception = nullptr;
+    std::unique_ptr<KeptHandlers> m_kept;
+    std::string m_assistantUrl;
 };
 
 TEST_F(ReceptionPluginPanelTest, TheListTabFollowsTheConfiguration)
@@ -213,6 +230,8 @@ TEST_F(ReceptionPluginPanelTest, TheListTabFollowsTheConfiguration)
     answer["body"] = config;
     devserver::HttpAnswer held = devserver::HttpAnswer::json(answer);
     held.holdKey = "plugin-list-config";
+    // The configuration is asked anew, as at the process's first panel.
+    forgetPluginListConfig();
     standIn().handleFunction("getZuvoConfig", [held](const Json::Value& body, const devserver::HttpExchange&) {
         if (body["configKey"].asString() != "plugin_list_config")
             return devserver::HttpAnswer::json(Json::Value(Json::objectValue));

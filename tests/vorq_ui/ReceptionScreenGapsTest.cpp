@@ -549,14 +549,26 @@ protected:
             return;
         // The sweep of an earlier case pressed the list's layout button.
         storeListLayout(0);
+        // The screen shows the stand-in's shop, which closes the invitation to evaluate, also
+        // when the case is the process's first and the settings' pull after the login is to come.
+        inviteToEvaluate(false);
+        if (HasFatalFailure())
+            return;
         WorkbenchTimings timings;
         timings.pluginReopenDelay = 2000;
         WorkbenchTimings::set(timings);
+        // The column asks for the day's list, whatever an earlier case's column was told.
+        forgetPluginListConfig();
     }
     void TearDown() override
     {
         ReceptionPluginAndNoticePagesTest::TearDown();
         WorkbenchTimings::set(WorkbenchTimings());
+        // The cases after it find the stand-in's own configuration.
+        Json::Value clear(Json::objectValue);
+        clear["clear"] = true;
+        post("/config/script", clear);
+        forgetPluginListConfig();
     }
 
 private:

@@ -11,7 +11,9 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/risk/WaiterTrainingExam.h"
+#include "vorq_ui/utils/PluginListWebConfig.h"
 
 #include <QPointer>
 
@@ -212,6 +214,15 @@ vorq::WaiterTrainingExam* WorkbenchTest::shownExam(QWidget& window)
         return exam && exam->isVisible();
     }, 20000);
     return exam && exam->isVisible() ? exam.data() : nullptr;
+}
+
+void WorkbenchTest::forgetPluginListConfig()
+{
+    vorq::PluginListWebConfig::State& state = vorq::PluginListWebConfig::instance();
+    for (auto& page : state.pages)
+        QObject::disconnect(page.second.watch);
+    state = vorq::PluginListWebConfig::State();
+    state.selfFlag = std::make_shared<WeakFlag>();
 }
 
 agent::Agent& WorkbenchTest::workbenchAgent()

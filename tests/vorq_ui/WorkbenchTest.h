@@ -56,6 +56,11 @@ protected:
     static void cancelEarlierTodos();
     // The exam shown over the window, once it is (null when none came within 20 s).
     static vorq::WaiterTrainingExam* shownExam(QWidget& window);
+    // The plug-in list tab's configuration as the process starts: nothing asked, nothing held
+    // (an answer still on its way to an earlier case's record is dropped), the next demand
+    // asks the stand-in anew. For a case that scripts the configuration or counts its requests,
+    // before it and after it.
+    static void forgetPluginListConfig();
 };
 
 // A case whose pages need the browser engine: the engine starts before the login, the
