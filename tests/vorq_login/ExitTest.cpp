@@ -128,6 +128,22 @@ TEST_F(ExitTest, APasswordLoginIsNotLedOnByTheConnectionItClosed)
     recorder.setOnReport(nullptr);
 }
 
+TEST_F(ExitTest, ALoginStartedBeforeTheLogoutWasAnsweredStaysUp)
+{
+    ASSERT_TRUE(loginToMainWindow());
+    server->silence("out");
+    auto out = std::make_shared<logintest::Answer<int>>();
+    module()->quitLogin([out](int code) { out->set(code); });
+    ASSERT_TRUE(waitReceived("out", 1));
+    // The login closes the connection the logout waits on: that answer ends the logout,
+    // not the new connection.
+    EXPECT_EQ(1, passwordLogin());
+    ASSERT_TRUE(out->wait());
+    EXPECT_EQ(1, out->value());
+    EXPECT_EQ(1, server->connectionCount());
+    EXPECT_TRUE(client->isAuthenticated());
+}
+
 TEST_F(ExitTest, ChangeOfAccount)
 {
     ASSERT_EQ(1, passwordLogin());
