@@ -52,8 +52,8 @@ struct Signal
 class ConnectedListener : public ITCPClientListener
 {
 public:
-    void onConnected() override { connected.add(); }
-    void onFailure(const std::string&) override {}
+    void onConnected(u64) override { connected.add(); }
+    void onFailure(u64, const std::string&) override {}
     Signal connected;
 };
 

@@ -89,10 +89,14 @@ void TCPClient::removeConnectionStateListener(int id)
     }
 }
 
-void TCPClient::startConnectServer(const std::string& traceId, u64 attempt, const std::string& account)
+u64 TCPClient::startConnectServer(const std::string& traceId, u64 attempt, const std::string& account)
 {
     std::shared_ptr<TCPClientPrivate> p = d;
-    NetworkThread::post([p, traceId, attempt, account] { p->connectServer(traceId, attempt, account); });
+    const u64 connection = ++d->m_lastConnection;
+    NetworkThread::post([p, traceId, attempt, account, connection] {
+        p->connectServer(traceId, attempt, account, connection);
+    });
+    return connection;
 }
 
 void TCPClient::closeConnect()

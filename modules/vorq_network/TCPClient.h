@@ -42,8 +42,9 @@ public:
     void removeConnectionStateListener(int id);
 
     // Connects (locating the server first when no host is configured) and sends the
-    // "connect" frame; its acknowledgement calls onConnected.
-    void startConnectServer(const std::string& traceId, u64 attempt, const std::string& account);
+    // "connect" frame; its acknowledgement calls onConnected. Answers the number the
+    // connection's events name, a new one each time.
+    u64 startConnectServer(const std::string& traceId, u64 attempt, const std::string& account);
     // Deliberate: never calls onFailure.
     void closeConnect();
     void didAuthResult(const std::string& appId, const std::string& pin, const std::string& aid,

@@ -2,8 +2,13 @@
 #include "LoginFixture.h"
 
 #include "vorq_business/login/LoginModule.h"
+#include "vorq_network/TCPClient.h"
 
 #include <QDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using devserver::Reply;
 
@@ -91,6 +96,52 @@ TEST_F(ExitTest, LogoutWhileAuthenticatingIsAnswered)
     ASSERT_TRUE(waitReceived("auth", 1));
     EXPECT_EQ(1, logout());
     EXPECT_TRUE(testsupport::pumpUntil([&] { return server->connectionCount() == 0; }));
+}
+
+TEST_F(ExitTest, APasswordLoginIsNotLedOnByTheConnectionItClosed)
+{
+    ASSERT_TRUE(loginToMainWindow());
+    ASSERT_EQ(1, logout());
+    // A switch while logged out connects again; the next switch holds the login queue
+    // until that connection is acknowledged behind the password login.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    recorder.setOnReport([release](const logintest::Report& report) {
+        if (report.what != "performance" || report.values.at(3).rfind("switch presence 1,", 0) != 0)
+            return;
+        for (int waited = 0; !*release && waited < 10000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const std::size_t connects = receivedCount("connect");
+    module()->switchPresence("v1", 1, 3, 0, nullptr);
+    module()->switchPresence("v1", 1, 1, 0, nullptr);
+    auto result = std::make_shared<logintest::Answer<int>>();
+    module()->passwordLogin("Agent01", "secret-1", 1, true, false, nullptr, nullptr,
+                            [result](int code, std::string) { result->set(code); });
+    EXPECT_TRUE(waitReceived("connect", connects + 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return client->isConnected(); }));
+    testsupport::pumpFor(100);
+    *release = true;
+    // Its acknowledgement would start the authentication on the new connection before
+    // that one is up.
+    ASSERT_TRUE(result->wait());
+    EXPECT_EQ(1, result->value());
+    recorder.setOnReport(nullptr);
+}
+
+TEST_F(ExitTest, ALoginStartedBeforeTheLogoutWasAnsweredStaysUp)
+{
+    ASSERT_TRUE(loginToMainWindow());
+    server->silence("out");
+    auto out = std::make_shared<logintest::Answer<int>>();
+    module()->quitLogin([out](int code) { out->set(code); });
+    ASSERT_TRUE(waitReceived("out", 1));
+    // The login closes the connection the logout waits on: that answer ends the logout,
+    // not the new connection.
+    EXPECT_EQ(1, passwordLogin());
+    ASSERT_TRUE(out->wait());
+    EXPECT_EQ(1, out->value());
+    EXPECT_EQ(1, server->connectionCount());
+    EXPECT_TRUE(client->isAuthenticated());
 }
 
 TEST_F(ExitTest, ChangeOfAccount)

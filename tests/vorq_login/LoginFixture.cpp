@@ -45,10 +45,23 @@ bool Recorder::waitFor(const std::string& what, std::size_t n, int timeoutMs) co
     return testsupport::pumpUntil([&] { return count(what) >= n; }, timeoutMs);
 }
 
-void Recorder::add(const std::string& what, std::vector<std::string> values)
+void Recorder::setOnReport(std::function<void(const Report&)> onReport)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_reports.push_back(Report{what, std::move(values)});
+    m_onReport = std::move(onReport);
+}
+
+void Recorder::add(const std::string& what, std::vector<std::string> values)
+{
+    std::function<void(const Report&)> onReport;
+    Report report{what, std::move(values)};
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.push_back(report);
+        onReport = m_onReport;
+    }
+    if (onReport)
+        onReport(report);
 }
 
 void Recorder::didLoginResult(std::shared_ptr<login::LoginResult> result)

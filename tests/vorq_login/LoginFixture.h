@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,8 @@ public:
     // The last report of that kind; empty values when none.
     Report last(const std::string& what) const;
     bool waitFor(const std::string& what, std::size_t n = 1, int timeoutMs = 15000) const;
+    // Runs with each report as it is made, on the "login" queue: a case may hold the queue there.
+    void setOnReport(std::function<void(const Report&)> onReport);
 
     void didLoginResult(std::shared_ptr<login::LoginResult> result) override;
     void saveLoginAccount(const std::string& appId, const std::string& inputPin, const std::string& lowerPin,
@@ -66,6 +69,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<Report> m_reports;
+    std::function<void(const Report&)> m_onReport;
 };
 
 // A value handed over once from another thread or the main thread.

@@ -37,8 +37,8 @@ namespace {
 class RecordingListener : public ITCPClientListener
 {
 public:
-    void onConnected() override { events.add("connected"); }
-    void onFailure(const std::string& reason) override { events.add("failure:" + reason); }
+    void onConnected(u64) override { events.add("connected"); }
+    void onFailure(u64, const std::string& reason) override { events.add("failure:" + reason); }
     int count(const std::string& prefix) const
     {
         int n = 0;

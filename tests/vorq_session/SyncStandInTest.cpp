@@ -29,8 +29,8 @@ namespace {
 class Connected : public ITCPClientListener
 {
 public:
-    void onConnected() override { ++count; }
-    void onFailure(const std::string&) override {}
+    void onConnected(u64) override { ++count; }
+    void onFailure(u64, const std::string&) override {}
     std::atomic<int> count{0};
 };
 

@@ -117,12 +117,17 @@ bool LoginModule::startConnect()
     m_state = 1;
     ++m_connectCount;
     notifyLoginState();
-    return m_network->connectServer(m_connectTraceId, m_connectCount, m_pin);
+    m_connection = m_network->connectServer(m_connectTraceId, m_connectCount, m_pin);
+    return m_connection != 0;
 }
 
-void LoginModule::socketConnected()
+void LoginModule::socketConnected(u64 connection)
 {
     LOGIN_ENTER();
+    if (connection != m_connection) {
+        LOG_DEBUG("connected event of a closed connection dropped");
+        return;
+    }
     didConnected();
 }
 
@@ -447,8 +452,12 @@ void LoginModule::tryAutoLogin(i64 code, const std::string& reason)
         reportAuthFailure(code, reason);
 }
 
-void LoginModule::socketFailure(const std::string& reason)
+void LoginModule::socketFailure(u64 connection, const std::string& reason)
 {
+    if (connection != m_connection) {
+        LOG_DEBUG("failure of a closed connection dropped: " << LogMask::text(reason));
+        return;
+    }
     LOG_ERROR("socketFailure:" << LogMask::text(reason));
     disConnect();
     delayAutoLogin();
@@ -499,6 +508,7 @@ void LoginModule::disConnect()
     if (m_state != 0)
         m_network->closeConnect();
     ++m_session;
+    m_connection = 0;
     m_state = 0;
     m_heartbeatMisses = 0;
     if (m_mobileStatus != 0) {

@@ -103,8 +103,8 @@ public:
     void quit();
 
     // ILoginBroadcast, ILoginListener: on the "login" queue.
-    void socketConnected() override;
-    void socketFailure(const std::string& reason) override;
+    void socketConnected(u64 connection) override;
+    void socketFailure(u64 connection, const std::string& reason) override;
     void recvLoginFailure(i64 code, const std::string& reason) override;
     void recvMobileOnline(int status) override;
     void recvMobileOffline(i64 serverTime) override;
@@ -199,6 +199,8 @@ private:
     u64 m_authStartTime = 0;
     // Counts connections: replies to requests of an earlier one are stale.
     u64 m_session = 0;
+    // The connection startConnect asked for, 0 once closed: the events of another are stale.
+    u64 m_connection = 0;
 };
 
 } // namespace login

@@ -351,10 +351,20 @@ void LoginModule::doQuitLogin(const IntCallback& callback)
     }
     LOG_DEBUG("send out");
     std::weak_ptr<LoginModule> weak = weak_from_this();
+    const u64 session = m_session;
     const bool sent = m_network->out(static_cast<unsigned int>(m_timings.outTimeoutSec),
-                                     [weak, start, callback](std::shared_ptr<TCPPacket> packet) {
-                                         if (auto self = weak.lock())
-                                             self->didOut(packet, start, callback);
+                                     [weak, session, start, callback](std::shared_ptr<TCPPacket> packet) {
+                                         auto self = weak.lock();
+                                         if (!self)
+                                             return;
+                                         // Its connection is gone and a login may be on the next:
+                                         // the agent is logged out of that one all the same.
+                                         if (self->m_session != session) {
+                                             LOG_DEBUG("out answer of a closed connection");
+                                             dispatchResult(callback, 1);
+                                             return;
+                                         }
+                                         self->didOut(packet, start, callback);
                                      });
     // Not authenticated yet: nothing to log out of on the server.
     if (!sent)

@@ -168,13 +168,14 @@ void TCPClientPrivate::notifyListeners(bool connected, const std::string& reason
         std::lock_guard<std::mutex> lock(m_mutex);
         listeners = m_listeners;
     }
-    Delivery::post([listeners, connected, reason] {
+    const u64 connection = m_attempt.connection;
+    Delivery::post([listeners, connected, reason, connection] {
         for (const auto& weak : listeners) {
             if (auto l = weak.lock()) {
                 if (connected)
-                    l->onConnected();
+                    l->onConnected(connection);
                 else
-                    l->onFailure(reason);
+                    l->onFailure(connection, reason);
             }
         }
     });
@@ -279,7 +280,8 @@ void TCPClientPrivate::closeConnect()
         NET_LOG_INFO("tcp connection closed by the client");
 }
 
-void TCPClientPrivate::connectServer(const std::string& traceId, u64 attempt, const std::string& account)
+void TCPClientPrivate::connectServer(const std::string& traceId, u64 attempt, const std::string& account,
+                                     u64 connection)
 {
     teardown();
     tellState();
@@ -292,6 +294,7 @@ void TCPClientPrivate::connectServer(const std::string& traceId, u64 attempt, co
     m_attempt = Attempt();
     m_attempt.traceId = traceId;
     m_attempt.attempt = attempt;
+    m_attempt.connection = connection;
     m_attempt.account = account;
     m_attempt.startMs = vorqnet::ServerClock::localMs();
     m_attempt.tls = config.sslEnable;

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -44,10 +45,12 @@ public:
     std::vector<std::weak_ptr<ITCPClientListener>> m_listeners;
     std::map<int, std::function<void(bool)>> m_stateListeners;
     int m_nextStateListener = 1;
+    // Numbers the connections asked for, from any thread.
+    std::atomic<u64> m_lastConnection{0};
     const std::shared_ptr<INetworkBuryingPoint> m_buryingPoint;
 
     // On the network thread.
-    void connectServer(const std::string& traceId, u64 attempt, const std::string& account);
+    void connectServer(const std::string& traceId, u64 attempt, const std::string& account, u64 connection);
     void closeConnect();
     // Tells the state listeners when the authenticated state changed since last told.
     void tellState();
@@ -75,6 +78,7 @@ private:
     {
         std::string traceId;
         u64 attempt = 0;
+        u64 connection = 0;
         std::string account;
         u64 startMs = 0;
         bool tls = false;

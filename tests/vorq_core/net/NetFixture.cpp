@@ -13,8 +13,8 @@ namespace coretest {
 class ConnectedCounter : public ITCPClientListener
 {
 public:
-    void onConnected() override { ++connected; }
-    void onFailure(const std::string&) override {}
+    void onConnected(u64) override { ++connected; }
+    void onFailure(u64, const std::string&) override {}
     std::atomic<int> connected{0};
 };
 

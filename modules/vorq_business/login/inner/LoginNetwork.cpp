@@ -82,22 +82,21 @@ void LoginNetwork::configClient()
     m_client->configNetwork(network);
 }
 
-bool LoginNetwork::connectServer(const std::string& traceId, u64 attempt, const std::string& pin)
+u64 LoginNetwork::connectServer(const std::string& traceId, u64 attempt, const std::string& pin)
 {
     if (!m_client) {
         LOG_ERROR("tcp client is nullptr");
-        return false;
+        return 0;
     }
     std::string account;
     if (!pin.empty()) {
         account = encryptUnder(pin, m_config.connectKey.empty() ? m_config.defaultConnectKey : m_config.connectKey);
         if (account.empty()) {
             LOG_ERROR("connect account cipher failed, " << LogMask::text(pin));
-            return false;
+            return 0;
         }
     }
-    m_client->startConnectServer(traceId, attempt, account);
-    return true;
+    return m_client->startConnectServer(traceId, attempt, account);
 }
 
 void LoginNetwork::closeConnect()
@@ -543,14 +542,18 @@ void LoginNetwork::recvEventMessage(const std::shared_ptr<TCPPacket>& packet)
     }
 }
 
-void LoginNetwork::onConnected()
+void LoginNetwork::onConnected(u64 connection)
 {
-    runOnQueue([](LoginNetwork& n) { n.withBroadcast([](ILoginBroadcast& b) { b.socketConnected(); }); });
+    runOnQueue([connection](LoginNetwork& n) {
+        n.withBroadcast([connection](ILoginBroadcast& b) { b.socketConnected(connection); });
+    });
 }
 
-void LoginNetwork::onFailure(const std::string& reason)
+void LoginNetwork::onFailure(u64 connection, const std::string& reason)
 {
-    runOnQueue([reason](LoginNetwork& n) { n.withBroadcast([&](ILoginBroadcast& b) { b.socketFailure(reason); }); });
+    runOnQueue([connection, reason](LoginNetwork& n) {
+        n.withBroadcast([&](ILoginBroadcast& b) { b.socketFailure(connection, reason); });
+    });
 }
 
 const char* LoginNetwork::presenceName(int presence)

@@ -25,8 +25,9 @@ struct UpgradeInfo;
 class ILoginBroadcast
 {
 public:
-    virtual void socketConnected() = 0;
-    virtual void socketFailure(const std::string& reason) = 0;
+    // The connection named as connectServer answered it.
+    virtual void socketConnected(u64 connection) = 0;
+    virtual void socketFailure(u64 connection, const std::string& reason) = 0;
     virtual void recvLoginFailure(i64 code, const std::string& message) = 0;
     virtual void recvMobileOnline(int status) = 0;
     virtual void recvMobileOffline(i64 serverTime) = 0;
@@ -54,8 +55,8 @@ public:
 
     // Configures the client for this login and listens to its connection events.
     void attachBroadcast(std::weak_ptr<ILoginBroadcast> broadcast);
-    // False (nothing started) when the account cannot be encrypted.
-    bool connectServer(const std::string& traceId, u64 attempt, const std::string& pin);
+    // The connection's number; 0 (nothing started) when the account cannot be encrypted.
+    u64 connectServer(const std::string& traceId, u64 attempt, const std::string& pin);
     void closeConnect();
     // Hands the identity to the client, then registers the pushes (again).
     void didAuthResult(const std::string& appId, const std::string& pin, const std::string& aid,
@@ -124,8 +125,8 @@ public:
     // Presence-switch reason sent as "ext": 11 2, 12 3, 13 8, 14 5, 17 9, else 0.
     static int mapSwitchReason(int reason);
 
-    void onConnected() override;
-    void onFailure(const std::string& reason) override;
+    void onConnected(u64 connection) override;
+    void onFailure(u64 connection, const std::string& reason) override;
 
 private:
     // The client's connection settings from this configuration; settings made
