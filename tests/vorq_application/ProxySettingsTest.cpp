@@ -161,7 +161,7 @@ private:
     std::shared_ptr<Proxy> m_found = std::make_shared<Proxy>();
 };
 
-// Review A 5: the proxy type is chosen by keys alone: Tab to the type, Space opens its list
+// The proxy type is chosen by keys alone: Tab to the type, Space opens its list
 // with the keyboard on the type shown, Down twice and Return choose "HTTP", and the host field
 // takes the address typed.
 TEST_F(ProxySettingsTest, TheProxyTypeIsChosenByKeysAlone)

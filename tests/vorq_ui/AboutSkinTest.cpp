@@ -352,7 +352,7 @@ TEST_F(AboutSkinTest, TheLinksAndTheIntroductionReachTheUrlHandler)
         EXPECT_EQ(url.scheme(), "https") << url.toString().toStdString();
 }
 
-// Review A 8: the about dialog's two links are stops, and Return opens each through the
+// The about dialog's two links are stops, and Return opens each through the
 // workbench's URL handler as a click does.
 TEST_F(AboutSkinTest, TheLinksAreReachedAndOpenedByKeysAlone)
 {

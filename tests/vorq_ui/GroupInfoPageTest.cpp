@@ -205,7 +205,7 @@ bool keyboardBackAfterTheAnswer(QWidget* page)
     return keywalk::holdKeyboard(page);
 }
 
-// Review D 4.3: the page by keys alone: Tab reaches the mute switch, Space flips it and sends
+// The page by keys alone: Tab reaches the mute switch, Space flips it and sends
 // it to the server, and each text row opens its editor, as clicks do.
 TEST_F(GroupInfoPageTest, TheMuteSwitchAndTheRowsWorkByKeysAlone)
 {

@@ -400,7 +400,7 @@ TEST_F(PersonalDataTest, PicturesAreCheckedBeforeTheyAreDecoded)
     EXPECT_LT(peakKiB() - before, 200 * 1024) << "KiB";
 }
 
-// Review A 8: the twelve default heads are stops in their order, each named for the reader,
+// The twelve default heads are stops in their order, each named for the reader,
 // and Space on one shows it in the preview as a click does.
 TEST_F(PersonalDataTest, TheDefaultHeadsAreReachedAndChosenByKeysAlone)
 {

@@ -603,7 +603,7 @@ TEST_F(PhoneToolsTest, ACallWhoseChatWasLeftBeforeTheChecksAnsweredOpensNothing)
 
 // --- The phone dialog ----------------------------------------------------------------------------
 
-// Review C 3: the phone dialog's other line is chosen by keys alone, Tab to its card and
+// The phone dialog's other line is chosen by keys alone, Tab to its card and
 // Space, and the call goes out on it; the number's selector opens by Space too.
 TEST_F(PhoneToolsTest, TheOtherLineAndTheNumberAreChosenByKeysAndTheCallGoesOutOnThem)
 {

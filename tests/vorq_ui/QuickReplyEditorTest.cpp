@@ -187,7 +187,7 @@ TEST_F(QuickReplyEditorTest, AddsAPhraseWithAnImageOfExactlyFourMebibytes)
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 1);
 }
 
-// Review C 5: the phrase's picture is added and removed by keys alone: Tab to the tile,
+// The phrase's picture is added and removed by keys alone: Tab to the tile,
 // Space asks for the picture; the keyboard is then on the picture, whose Space deletes it as
 // its delete mark does, and is back on the tile.
 TEST_F(QuickReplyEditorTest, ThePictureIsAddedAndRemovedByKeysAlone)

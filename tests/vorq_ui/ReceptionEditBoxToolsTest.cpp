@@ -546,7 +546,7 @@ TEST_F(ReceptionEditBoxTest, TheCalculatorStartsTheProgramFoundOnThePath)
     qputenv("PATH", path);
 }
 
-// Review C 2: the tools dialog by keys alone: Space on the box's settings button opens it,
+// The tools dialog by keys alone: Space on the box's settings button opens it,
 // Tab reaches each tool's switch and Space flips it, Space on Save stores what was switched.
 TEST_F(ReceptionEditBoxTest, TheToolsDialogsSwitchesAreReachedAndFlippedByKeys)
 {

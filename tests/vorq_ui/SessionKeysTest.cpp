@@ -1150,7 +1150,7 @@ protected:
     static void parkPointer() { QCursor::setPos(kParked); }
 };
 
-// Review B 3 and C 6: every search field of the reception screen (the reception's search,
+// Every search field of the reception screen (the reception's search,
 // the quick replies') is a Tab stop, and letters typed there land in it.
 TEST_P(ReceptionByKeysTest, TheSearchFieldsAreTabStopsThatTakeTheLetters)
 {
@@ -1170,7 +1170,7 @@ TEST_P(ReceptionByKeysTest, TheSearchFieldsAreTabStopsThatTakeTheLetters)
     }
 }
 
-// Review B 5: the list's tool bar is in the Tab walk; Space on Sort opens its menu under it.
+// The list's tool bar is in the Tab walk; Space on Sort opens its menu under it.
 TEST_P(ReceptionByKeysTest, TheListsToolsAreTabStopsWhoseMenusOpenUnderThem)
 {
     for (const char* name : {"SortBtn", "ClearBtn"}) {
@@ -1261,7 +1261,7 @@ TEST_P(ReceptionByKeysTest, TheSortMenuTicksTheListsOrderAtItsTopLevel)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return sessions->sortSetting() == kept; }));
 }
 
-// Review A 7, B 8 and en-keys 6: the main menu, the chat head's report menu and the send
+// The main menu, the chat head's report menu and the send
 // options, opened by Space with the pointer parked elsewhere, come up at their button.
 TEST_P(ReceptionByKeysTest, MenusOpenedByAKeyComeUpAtTheirButton)
 {
@@ -1284,7 +1284,7 @@ TEST_P(ReceptionByKeysTest, MenusOpenedByAKeyComeUpAtTheirButton)
     }
 }
 
-// Review B 6 and C 4: the current session row's menu opens by the Menu key and by Shift+F10,
+// The current session row's menu opens by the Menu key and by Shift+F10,
 // under the row, as a right click opens it at the pointer.
 TEST_P(ReceptionByKeysTest, TheRowsMenuOpensByTheMenuKeyAndShiftF10UnderTheRow)
 {

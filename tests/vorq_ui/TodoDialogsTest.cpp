@@ -412,7 +412,7 @@ TEST_F(TodoDialogsTest, ThePopupsOfItsFieldsOpenInsideTheDialog)
     delete dialog.data();
 }
 
-// Review B 4: the to-do's own deadline by keys alone: the "Other" choice, Tab to its field,
+// The to-do's own deadline by keys alone: the "Other" choice, Tab to its field,
 // Space opens the calendar with the keyboard on its days, the arrows walk them and Return takes
 // the day and closes it; the deadline saved is that day's.
 TEST_F(TodoDialogsTest, TheOwnDeadlineIsPickedByKeysAlone)
