@@ -19,6 +19,7 @@
 #include "vorq_ui_base/TableView.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UserHeadWidget.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -351,6 +352,30 @@ TEST_F(TipOffDialogsTest, ManyTypesWrapIntoRowsInsideTheDialog)
     PushButton* submit = buttonNamed(dialog, "Submit");
     ASSERT_NE(submit, nullptr);
     EXPECT_TRUE(panel->geometry().contains(placed(submit)));
+}
+
+// In either language the fields start at one column, under one another: the reported
+// account's head, the first reason, the description, the contact number and the chosen
+// messages' preview, whatever the width of each row's caption.
+TEST_F(TipOffDialogsTest, TheFieldsStartAtOneColumnInEitherLanguage)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        QPointer<TipOffDialog> dialog = openForm(3);
+        ASSERT_TRUE(dialog);
+        testsupport::pumpFor(50);
+        const auto left = [&](const QWidget* widget) { return widget ? widget->mapTo(dialog.data(), QPoint(0, 0)).x() : -1; };
+        const int head = left(dialog->findChild<UserHeadWidget*>());
+        const QList<PushButton*> types = typeButtons(dialog);
+        ASSERT_FALSE(types.isEmpty());
+        EXPECT_EQ(left(types.first()), head) << "the first reason";
+        EXPECT_EQ(left(dialog->findChild<CountTextEdit*>()), head) << "the description";
+        EXPECT_EQ(left(dialog->findChild<LineEdit*>(QStringLiteral("InputLineEdit"))), head) << "the contact number";
+        EXPECT_EQ(left(dialog->findChild<Label*>(QStringLiteral("TipOffMsg"))), head) << "the chosen messages";
+        TipOffDialog::closeDialog();
+        ASSERT_TRUE(gone(QPointer<QWidget>(dialog.data())));
+    }
 }
 
 TEST_F(TipOffDialogsTest, ARefusedReportSaysWhyAndKeepsTheForm)

@@ -33,6 +33,8 @@
 
 #include <json/value.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 
@@ -185,6 +187,7 @@ void TipOffDialog::initUi()
     initDescriptionRow();
     m_mainLayout->addSpacing(rowGap);
     initPhoneRow();
+    alignFieldColumn();
     m_mainLayout->addStretch();
     initButtonRow();
     addContentLayout(m_mainLayout);
@@ -213,8 +216,9 @@ void TipOffDialog::initCustomerRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(caption(this, tr("reported account"), "TipOffFontZaved"));
-    row->addSpacing(DpiTool::scaleDefault(24));
+    m_captions << caption(this, tr("reported account"), "TipOffFontZaved");
+    row->addWidget(m_captions.back());
+    row->addSpacerItem(captionGap(24));
     auto* head = new UserHeadWidget(this);
     head->setHeadSize(DpiTool::scaleDefault(QSize(24, 24)));
     head->showStatus(false);
@@ -233,13 +237,14 @@ void TipOffDialog::initTypeRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(caption(this, tr("report type")), 0, Qt::AlignTop);
+    m_captions << caption(this, tr("report type"));
+    row->addWidget(m_captions.back(), 0, Qt::AlignTop);
     auto* markColumn = new QVBoxLayout;
     markColumn->addSpacing(DpiTool::scaleDefault(7));
     markColumn->addWidget(requiredMark(this));
     markColumn->addStretch();
     row->addLayout(markColumn);
-    row->addSpacing(DpiTool::scaleDefault(17));
+    row->addSpacerItem(captionGap(17));
     m_typeColumn = new QVBoxLayout;
     m_typeColumn->setSpacing(0);
     m_typeColumn->addStretch();
@@ -253,9 +258,10 @@ void TipOffDialog::initRecordRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(caption(this, tr("chat record")));
+    m_captions << caption(this, tr("chat record"));
+    row->addWidget(m_captions.back());
     row->addWidget(requiredMark(this));
-    row->addSpacing(DpiTool::scaleDefault(12));
+    row->addSpacerItem(captionGap(12));
     auto* select = new PushButton(tr("select record"), this);
     select->setObjectName(QStringLiteral("TipOffBlue"));
     select->setFont(tipOffFont(14));
@@ -270,7 +276,7 @@ void TipOffDialog::initRecordRow()
 void TipOffDialog::initPreviewRow()
 {
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(DpiTool::scaleDefault(80), 0, 0, 0);
+    m_previewRow = row;
     m_noRecordLabel = new Label(this);
     m_noRecordLabel->setObjectName(QStringLiteral("TipOffMsg"));
     m_noRecordLabel->setFont(tipOffFont(14));
@@ -307,8 +313,9 @@ void TipOffDialog::initDescriptionRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(caption(this, tr("note describe")), 0, Qt::AlignTop);
-    row->addSpacing(DpiTool::scaleDefault(24));
+    m_captions << caption(this, tr("note describe"));
+    row->addWidget(m_captions.back(), 0, Qt::AlignTop);
+    row->addSpacerItem(captionGap(24));
     m_descriptionEdit = new CountTextEdit(kTipOffRemarkMax, this);
     m_descriptionEdit->setEditEnable(true);
     m_descriptionEdit->setLimitMaxText(true);
@@ -334,8 +341,9 @@ void TipOffDialog::initPhoneRow()
     row->setSpacing(0);
     Label* phoneCaption = caption(this, tr("telnumber"));
     phoneCaption->setFixedHeight(DpiTool::scaleDefault(32));
+    m_captions << phoneCaption;
     row->addWidget(phoneCaption, 0, Qt::AlignTop);
-    row->addSpacing(DpiTool::scaleDefault(24));
+    row->addSpacerItem(captionGap(24));
     m_phoneEdit = new LineEdit(this);
     m_phoneEdit->setObjectName(QStringLiteral("InputLineEdit"));
     m_phoneEdit->setMaxLength(kTipOffPhoneMax);
@@ -356,6 +364,28 @@ void TipOffDialog::initPhoneRow()
     row->addLayout(field);
     row->addStretch();
     m_mainLayout->addLayout(row);
+}
+
+QSpacerItem* TipOffDialog::captionGap(int width)
+{
+    m_gaps << new QSpacerItem(DpiTool::scaleDefault(width), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    return m_gaps.back();
+}
+
+void TipOffDialog::alignFieldColumn()
+{
+    // Four characters of the Chinese captions at the least, as the form was drawn; a
+    // narrower caption's gap (after its required mark) takes up the difference.
+    int widest = DpiTool::scaleDefault(56);
+    for (QWidget* caption : m_captions)
+        widest = std::max(widest, caption->sizeHint().width());
+    for (int row = 0; row < m_captions.size() && row < m_gaps.size(); ++row) {
+        QSpacerItem* gap = m_gaps[row];
+        gap->changeSize(gap->sizeHint().width() + widest - m_captions[row]->sizeHint().width(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    }
+    m_mainLayout->invalidate();
+    // The preview stands under the fields, past the caption and its gap.
+    m_previewRow->setContentsMargins(widest + DpiTool::scaleDefault(24), 0, 0, 0);
 }
 
 void TipOffDialog::initButtonRow()

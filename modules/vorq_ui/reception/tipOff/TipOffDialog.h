@@ -10,6 +10,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QSpacerItem;
 class WeakFlag;
 
 namespace vorq {
@@ -96,6 +97,10 @@ private:
     void initPreviewRow();
     void initDescriptionRow();
     void initPhoneRow();
+    // The gap after a row's caption (and its required mark), which alignFieldColumn widens.
+    QSpacerItem* captionGap(int width);
+    // The fields start at one column in any language, past the widest caption.
+    void alignFieldColumn();
     void initButtonRow();
     void queryBusinessList();
     void showBusinessList(const QString& text);
@@ -119,6 +124,9 @@ private:
     Label* m_senderTimeLabel = nullptr;
     Label* m_contentLabel = nullptr;
     Label* m_tipLabel = nullptr;
+    QList<QWidget*> m_captions;
+    QList<QSpacerItem*> m_gaps;
+    QHBoxLayout* m_previewRow = nullptr;
     std::shared_ptr<WeakFlag> m_alive;
     std::vector<TipOffTypeCode> m_types;
     QString m_typeCode;
