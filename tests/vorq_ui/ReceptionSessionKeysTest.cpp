@@ -83,6 +83,30 @@ protected:
         return testsupport::pumpUntil([consulting] { return consulting->hasFocus(); });
     }
 
+    // From the switches by Right to the groups' page and by Tab into its list of two
+    // groups; the list, or null with the step that failed.
+    TreeWidget* groupsByKeys()
+    {
+        if (!atTheSwitches())
+            return nullptr;
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        if (!testsupport::pumpUntil([&] { return qobject_cast<GroupSessionList*>(shownPage()) != nullptr; })) {
+            ADD_FAILURE() << "the groups' page did not show";
+            return nullptr;
+        }
+        TreeWidget* groups = qobject_cast<GroupSessionList*>(shownPage())->tree();
+        if (!testsupport::pumpUntil([groups] { return groups->nodeCount() == 2; }, 10000)) {
+            ADD_FAILURE() << "the page lists " << groups->nodeCount() << " groups";
+            return nullptr;
+        }
+        if (press(Qt::Key_Tab) != groups) {
+            ADD_FAILURE() << "Tab went to " << nameOf(QApplication::focusWidget()).toStdString();
+            return nullptr;
+        }
+        return groups;
+    }
+
     ReceptionSessionTop* top = nullptr;
 };
 
@@ -124,13 +148,8 @@ TEST_F(ReceptionSessionKeysTest, ThePagesMadeLaterComeRightAfterTheirSwitches)
 // its chat.
 TEST_F(ReceptionSessionKeysTest, ACustomerGroupsChatOpensByItsRowsKey)
 {
-    ASSERT_TRUE(atTheSwitches());
-    press(Qt::Key_Right);
-    press(Qt::Key_Right);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return qobject_cast<GroupSessionList*>(shownPage()) != nullptr; }));
-    TreeWidget* groups = qobject_cast<GroupSessionList*>(shownPage())->tree();
-    ASSERT_TRUE(testsupport::pumpUntil([groups] { return groups->nodeCount() == 2; }, 10000)) << groups->nodeCount();
-    ASSERT_EQ(press(Qt::Key_Tab), groups) << nameOf(QApplication::focusWidget()).toStdString();
+    TreeWidget* groups = groupsByKeys();
+    ASSERT_NE(groups, nullptr);
     auto sessions = fromCore<&VORQCore::sessionService>();
     ASSERT_NE(sessions->receptionSessionID(), QStringLiteral("g41"));
     QTest::keyClick(groups, Qt::Key_Return);
@@ -142,13 +161,8 @@ TEST_F(ReceptionSessionKeysTest, ACustomerGroupsChatOpensByItsRowsKey)
 // In the group's chat its "…" opens the detail window by Return as by Space.
 TEST_F(ReceptionSessionKeysTest, TheGroupChatsDetailButtonOpensItsWindowByReturnAndSpace)
 {
-    ASSERT_TRUE(atTheSwitches());
-    press(Qt::Key_Right);
-    press(Qt::Key_Right);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return qobject_cast<GroupSessionList*>(shownPage()) != nullptr; }));
-    TreeWidget* groups = qobject_cast<GroupSessionList*>(shownPage())->tree();
-    ASSERT_TRUE(testsupport::pumpUntil([groups] { return groups->nodeCount() == 2; }, 10000)) << groups->nodeCount();
-    ASSERT_EQ(press(Qt::Key_Tab), groups) << nameOf(QApplication::focusWidget()).toStdString();
+    TreeWidget* groups = groupsByKeys();
+    ASSERT_NE(groups, nullptr);
     auto sessions = fromCore<&VORQCore::sessionService>();
     QTest::keyClick(groups, Qt::Key_Return);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return sessions->receptionSessionID() == QStringLiteral("g41"); }, 10000));
