@@ -57,6 +57,9 @@ TEST(MemoryRelease, ABurstOfWorkGivesOneReleaseAfterItAndNoneWithoutWork)
 // the heap. (Sizes above any hole the heap has.)
 TEST(MemoryRelease, ALargeBlockIsMappedApartAfterALargerOneWasFreed)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's heap";
+#endif
     MemoryRelease::mapLargeBlocksApart();
     void* volatile larger = std::malloc(24 << 20);
     std::free(larger);
