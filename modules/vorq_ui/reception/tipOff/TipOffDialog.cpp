@@ -216,9 +216,9 @@ void TipOffDialog::initCustomerRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_captions << caption(this, tr("reported account"), "TipOffFontZaved");
-    row->addWidget(m_captions.back());
-    row->addSpacerItem(captionGap(24));
+    Label* account = caption(this, tr("reported account"), "TipOffFontZaved");
+    row->addWidget(account);
+    row->addSpacerItem(captionGap(account, 24));
     auto* head = new UserHeadWidget(this);
     head->setHeadSize(DpiTool::scaleDefault(QSize(24, 24)));
     head->showStatus(false);
@@ -237,14 +237,14 @@ void TipOffDialog::initTypeRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_captions << caption(this, tr("report type"));
-    row->addWidget(m_captions.back(), 0, Qt::AlignTop);
+    Label* type = caption(this, tr("report type"));
+    row->addWidget(type, 0, Qt::AlignTop);
     auto* markColumn = new QVBoxLayout;
     markColumn->addSpacing(DpiTool::scaleDefault(7));
     markColumn->addWidget(requiredMark(this));
     markColumn->addStretch();
     row->addLayout(markColumn);
-    row->addSpacerItem(captionGap(17));
+    row->addSpacerItem(captionGap(type, 17));
     m_typeColumn = new QVBoxLayout;
     m_typeColumn->setSpacing(0);
     m_typeColumn->addStretch();
@@ -258,10 +258,10 @@ void TipOffDialog::initRecordRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_captions << caption(this, tr("chat record"));
-    row->addWidget(m_captions.back());
+    Label* record = caption(this, tr("chat record"));
+    row->addWidget(record);
     row->addWidget(requiredMark(this));
-    row->addSpacerItem(captionGap(12));
+    row->addSpacerItem(captionGap(record, 12));
     auto* select = new PushButton(tr("select record"), this);
     select->setObjectName(QStringLiteral("TipOffBlue"));
     select->setFont(tipOffFont(14));
@@ -313,9 +313,9 @@ void TipOffDialog::initDescriptionRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_captions << caption(this, tr("note describe"));
-    row->addWidget(m_captions.back(), 0, Qt::AlignTop);
-    row->addSpacerItem(captionGap(24));
+    Label* description = caption(this, tr("note describe"));
+    row->addWidget(description, 0, Qt::AlignTop);
+    row->addSpacerItem(captionGap(description, 24));
     m_descriptionEdit = new CountTextEdit(kTipOffRemarkMax, this);
     m_descriptionEdit->setEditEnable(true);
     m_descriptionEdit->setLimitMaxText(true);
@@ -341,9 +341,8 @@ void TipOffDialog::initPhoneRow()
     row->setSpacing(0);
     Label* phoneCaption = caption(this, tr("telnumber"));
     phoneCaption->setFixedHeight(DpiTool::scaleDefault(32));
-    m_captions << phoneCaption;
     row->addWidget(phoneCaption, 0, Qt::AlignTop);
-    row->addSpacerItem(captionGap(24));
+    row->addSpacerItem(captionGap(phoneCaption, 24));
     m_phoneEdit = new LineEdit(this);
     m_phoneEdit->setObjectName(QStringLiteral("InputLineEdit"));
     m_phoneEdit->setMaxLength(kTipOffPhoneMax);
@@ -366,10 +365,11 @@ void TipOffDialog::initPhoneRow()
     m_mainLayout->addLayout(row);
 }
 
-QSpacerItem* TipOffDialog::captionGap(int width)
+QSpacerItem* TipOffDialog::captionGap(QWidget* caption, int width)
 {
-    m_gaps << new QSpacerItem(DpiTool::scaleDefault(width), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    return m_gaps.back();
+    auto* gap = new QSpacerItem(DpiTool::scaleDefault(width), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_captionGaps.append({caption, gap});
+    return gap;
 }
 
 void TipOffDialog::alignFieldColumn()
@@ -377,12 +377,11 @@ void TipOffDialog::alignFieldColumn()
     // Four characters of the Chinese captions at the least, as the form was drawn; a
     // narrower caption's gap (after its required mark) takes up the difference.
     int widest = DpiTool::scaleDefault(56);
-    for (QWidget* caption : m_captions)
+    for (const auto& [caption, gap] : m_captionGaps)
         widest = std::max(widest, caption->sizeHint().width());
-    for (int row = 0; row < m_captions.size() && row < m_gaps.size(); ++row) {
-        QSpacerItem* gap = m_gaps[row];
-        gap->changeSize(gap->sizeHint().width() + widest - m_captions[row]->sizeHint().width(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    }
+    for (const auto& [caption, gap] : m_captionGaps)
+        gap->changeSize(gap->sizeHint().width() + widest - caption->sizeHint().width(), 0, QSizePolicy::Fixed,
+                        QSizePolicy::Minimum);
     m_mainLayout->invalidate();
     // The preview stands under the fields, past the caption and its gap.
     m_previewRow->setContentsMargins(widest + DpiTool::scaleDefault(24), 0, 0, 0);

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QHBoxLayout;
@@ -98,7 +99,7 @@ private:
     void initDescriptionRow();
     void initPhoneRow();
     // The gap after a row's caption (and its required mark), which alignFieldColumn widens.
-    QSpacerItem* captionGap(int width);
+    QSpacerItem* captionGap(QWidget* caption, int width);
     // The fields start at one column in any language, past the widest caption.
     void alignFieldColumn();
     void initButtonRow();
@@ -124,8 +125,7 @@ private:
     Label* m_senderTimeLabel = nullptr;
     Label* m_contentLabel = nullptr;
     Label* m_tipLabel = nullptr;
-    QList<QWidget*> m_captions;
-    QList<QSpacerItem*> m_gaps;
+    QList<std::pair<QWidget*, QSpacerItem*>> m_captionGaps;
     QHBoxLayout* m_previewRow = nullptr;
     std::shared_ptr<WeakFlag> m_alive;
     std::vector<TipOffTypeCode> m_types;
