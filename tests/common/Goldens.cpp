@@ -10,6 +10,7 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 #include "vorq_base/TimeCorrector.h"
 
 #include <QAbstractButton>
@@ -197,11 +198,23 @@ void addRows(QAbstractItemView* view, const QModelIndex& parent, QAccessibleInte
     }
 }
 
-void recordWidget(QWidget* widget, int depth, QStringList& lines)
+// Where the widget lies in `root`, in the picture's pixels: a widget that moves or grows
+// changes its line, and two that swap change both.
+QString place(const QWidget* widget, const QWidget* root)
+{
+    // A window of its own over the window (a toast) lies where the screen has it.
+    const QPoint at = widget->isWindow() && widget != root
+                          ? widget->mapToGlobal(QPoint()) - root->mapToGlobal(QPoint())
+                          : widget->mapTo(root, QPoint());
+    return QStringLiteral("@%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height());
+}
+
+void recordWidget(QWidget* widget, QWidget* root, int depth, QStringList& lines)
 {
     QStringList fields{QString::fromLatin1(widget->metaObject()->className())};
     if (!widget->objectName().isEmpty())
         fields[0] += QLatin1Char('#') + widget->objectName();
+    fields << place(widget, root);
     if (widget->isWindow())
         addField(fields, "title", widget->windowTitle());
     addTexts(widget, fields);
@@ -219,12 +232,30 @@ void recordWidget(QWidget* widget, int depth, QStringList& lines)
         int written = 0;
         addRows(view, view->rootIndex(), QAccessible::queryAccessibleInterface(view), depth + 1, lines, written);
     }
-    for (QObject* child : widget->children()) {
-        auto* shown = qobject_cast<QWidget*>(child);
+}
+
+int depthUnder(const QWidget* widget, const QWidget* area)
+{
+    int depth = 0;
+    for (const QWidget* up = widget; up != area; up = up->parentWidget())
+        ++depth;
+    return depth;
+}
+
+// The area's widgets in the order drawn, as the keyboard walks them: a record holds the
+// window's order.
+void recordArea(QWidget* area, QWidget* root, int depth, QStringList& lines)
+{
+    for (QWidget* widget : vorq::inner::KeyboardHandOver::drawnWidgets(area)) {
         // The focus mark is the picture's: it says where the keyboard is, not what the window holds.
-        if (shown && !shown->isHidden() && !(shown->isWindow() && !shown->isVisible())
-            && !qobject_cast<QFocusFrame*>(shown))
-            recordWidget(shown, depth + 1, lines);
+        if (qobject_cast<QFocusFrame*>(widget))
+            continue;
+        const int at = depth + depthUnder(widget, area);
+        recordWidget(widget, root, at, lines);
+        // A window of its own shown over it (a toast): just after it, before its contents.
+        for (QObject* child : widget->children())
+            if (auto* window = qobject_cast<QWidget*>(child); window && window->isWindow() && window->isVisible())
+                recordArea(window, root, at + 1, lines);
     }
 }
 
@@ -300,7 +331,7 @@ GoldenResult comparedWithGolden(const QString& folder, const QString& name, cons
     return result;
 }
 
-// The first widget of type T under `root`, in the record's order, that is shown and passes `fits`.
+// The first widget of type T under `root`, in the order made, that is shown and passes `fits`.
 template <typename T, typename Fits>
 T* firstShown(QWidget* root, Fits fits)
 {
@@ -383,7 +414,7 @@ GoldenResult compareImages(const QImage& actualImage, const QImage& expectedImag
 QString windowRecord(QWidget* root)
 {
     QStringList lines;
-    recordWidget(root, 0, lines);
+    recordArea(root, root, 0, lines);
     QString record = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     // A test's folders are temporary ones, named anew each run.
     static const QRegularExpression temporary(QRegularExpression::escape(QDir::tempPath())

@@ -25,10 +25,12 @@ struct GoldenResult
 // asked for, shows the differing pixels in red over a faded copy of the expected picture.
 GoldenResult compareImages(const QImage& actual, const QImage& expected, QImage* diff = nullptr);
 
-// What the window `root` shows, in a stable text: a line a visible widget (itself first),
-// indented by depth, with its class, object name, text, tool tip, accessible name, check and
-// enabled state; the window's title; for item views each row's display text and the name a
-// reader gives it. Geometry is left to the picture.
+// What the window `root` shows, in a stable text: a line a visible widget (itself first), in
+// the order drawn (KeyboardHandOver::drawnWidgets: by line, then from the left), indented by
+// depth, with its class, object name, place in `root` (in the picture's pixels, so per DPI),
+// text, tool tip, accessible name, check and enabled state; the window's title; for item
+// views each row's display text and the name a reader gives it. A window of its own shown
+// over a widget (a toast) follows that widget's line.
 QString windowRecord(QWidget* root);
 
 // For a window whose waits count on from when it was made ("waiting 45 s"): made() marks that

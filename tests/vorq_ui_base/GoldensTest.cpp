@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace vorq;
 
 namespace {
@@ -244,6 +246,66 @@ TEST(GoldenComparison, ARecordThatDiffersFailsWhateverThePixels)
     QDir::setCurrent(workingFolder);
     if (!updating.isEmpty())
         qputenv("VORQ_UPDATE_GOLDENS", updating);
+}
+
+// Two buttons on a line and a third below it, made in another order: the record lists them as drawn, each with its place, so that a record fails
+// when a widget moves or two swap, and stays the same when nothing does.
+TEST(GoldenComparison, TheRecordListsTheWidgetsAsDrawnEachWithItsPlace)
+{
+    testsupport::useDpiAndSkin(96, "geekblue");
+    auto* line = new QHBoxLayout;
+    auto* column = new QVBoxLayout;
+    column->addLayout(line);
+    const std::unique_ptr<QWidget> panel(goldenPanel(column));
+    // Made in an order other than the one drawn: the one below first, then the line's right one.
+    auto* below = new PushButton("Below", panel.get());
+    auto* right = new PushButton("Right", panel.get());
+    auto* left = new PushButton("Left", panel.get());
+    line->addWidget(left);
+    line->addWidget(right);
+    column->addWidget(below);
+    for (PushButton* button : {below, left, right})
+        button->setFixedSize(DpiTool::scaleDefault(QSize(90, 28)));
+    panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    panel->show();
+    QApplication::processEvents();
+    const QString record = testsupport::windowRecord(panel.get());
+    const QStringList lines = record.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << record.toStdString();
+    const auto lineOf = [&](const PushButton* button) {
+        const QPoint at = button->mapTo(panel.get(), QPoint());
+        return QStringLiteral("  vorq::PushButton @%1,%2 90x28 text=\"%3\"")
+            .arg(at.x())
+            .arg(at.y())
+            .arg(button->text())
+            .toStdString();
+    };
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("QWidget#GoldenPanel @0,0 "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].toStdString(), lineOf(left));
+    EXPECT_EQ(lines[2].toStdString(), lineOf(right));
+    EXPECT_EQ(lines[3].toStdString(), lineOf(below));
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+        bool same;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"the two on a line swapped", [&] {
+             line->removeWidget(left);
+             line->addWidget(left);
+         }, false},
+        {"one moved by a pixel", [&] { column->setSpacing(column->spacing() + 1); }, false},
+        {"one a pixel wider", [&] { below->setFixedWidth(below->width() + 1); }, false},
+    };
+    for (const auto& [change, make, same] : cases) {
+        SCOPED_TRACE(change);
+        const QString before = testsupport::windowRecord(panel.get());
+        make();
+        panel->layout()->activate();
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::windowRecord(panel.get()) == before, same) << before.toStdString();
+    }
 }
 
 // In English a Chinese text fails the window whatever its picture; in Chinese the window is

@@ -285,7 +285,7 @@ void layoutBlocks(QLayout* layout, QWidget* container, const QWidget* window, Ta
             if (widget->parentWidget() != container || widget->isWindow())
                 continue;
             placed.insert(widget);
-            if (widget->isVisible())
+            if (!widget->isHidden())
                 blocks.push_back({onWindow(container, widget->geometry(), window), stopsOf(widget, window, takes)});
         } else if (QLayout* inner = item->layout()) {
             QVector<Block> innerBlocks;
@@ -307,7 +307,7 @@ QList<QWidget*> contentsOf(QWidget* container, const QWidget* window, Takes take
         layoutBlocks(layout, container, window, takes, blocks, placed);
     for (QObject* object : container->children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (!child || child->isWindow() || !child->isVisible() || placed.contains(child))
+        if (!child || child->isWindow() || child->isHidden() || placed.contains(child))
             continue;
         blocks.push_back({onWindow(container, child->geometry(), window), stopsOf(child, window, takes)});
     }
@@ -509,6 +509,13 @@ QList<QWidget*> KeyboardHandOver::drawnStops(const QWidget* area)
 {
     auto* container = const_cast<QWidget*>(area);
     return contentsOf(container, area->window(), isStop);
+}
+
+QList<QWidget*> KeyboardHandOver::drawnWidgets(const QWidget* area)
+{
+    auto* container = const_cast<QWidget*>(area);
+    return QList<QWidget*>{container}
+           + contentsOf(container, area->window(), [](const QWidget*, const QWidget*) { return true; });
 }
 
 void KeyboardHandOver::orderChain(QWidget* window)

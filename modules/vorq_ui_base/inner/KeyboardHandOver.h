@@ -48,6 +48,9 @@ public:
 
     // The controls inside the area that take Tab, shown and enabled, in the order drawn.
     static QList<QWidget*> drawnStops(const QWidget* area);
+    // Every widget inside the area not hidden, in the same order: the area first, each just
+    // before its own contents; child windows left out.
+    static QList<QWidget*> drawnWidgets(const QWidget* area);
     // The window's Tab chain to the order drawn: each choice group's stop its checked
     // choice, then Tab and Shift+Tab walk drawnStops round. Not the main window's, whose
     // panes link their own.
