@@ -144,6 +144,23 @@ TEST_F(ExitTest, ALoginStartedBeforeTheLogoutWasAnsweredStaysUp)
     EXPECT_TRUE(client->isAuthenticated());
 }
 
+TEST_F(ExitTest, ALoginStartedBeforeTheChangeOfAccountWasAnsweredStaysUp)
+{
+    ASSERT_TRUE(loginToMainWindow());
+    server->silence("out");
+    auto change = std::make_shared<logintest::Answer<int>>();
+    module()->changeCurrentPin("vi.ridiru", "agent02", [change](int code) { change->set(code); });
+    ASSERT_TRUE(waitReceived("out", 1));
+    // The login closes the connection the change's logout waits on: that answer ends the
+    // change, not the new connection, nor does it take the login's account.
+    EXPECT_EQ(1, passwordLogin());
+    ASSERT_TRUE(change->wait());
+    EXPECT_EQ(1, change->value());
+    EXPECT_EQ(1, server->connectionCount());
+    EXPECT_TRUE(client->isAuthenticated());
+    EXPECT_EQ("agent01", recorder.last("didChangeUser").values.at(1));
+}
+
 TEST_F(ExitTest, ChangeOfAccount)
 {
     ASSERT_EQ(1, passwordLogin());
