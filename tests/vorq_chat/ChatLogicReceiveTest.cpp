@@ -9,6 +9,7 @@
 #include "vorq_business/chat/inner/ChatStorage.h"
 #include "vorq_business/chat/inner/LastMessageOption.h"
 #include "vorq_core/chat/ChatContext.h"
+#include "vorq_core/chat/ChatModule.h"
 #include "vorq_core/chat/ChatNetwork.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
@@ -21,10 +22,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using logictest::ChatLogicTest;
 using logictest::PageEvent;
@@ -1388,4 +1391,51 @@ TEST_F(ChatLogicReceive, ABatchReportsTheLastMessageTheStoredMessagesGive)
             testsupport::pumpFor(20);
         }
     }
+}
+
+// The chat module's receive queue is handing a batch over (the consultations told first)
+// when the module's owner lets it go on another thread: the module's end waits for that
+// job, which finishes on a whole module.
+TEST_F(ChatLogicReceive, ABatchBeingHandedOverWhenTheChatModuleGoesFinishesOnAWholeModule)
+{
+    class HoldingDelegate : public logictest::LogicDelegate
+    {
+    public:
+        void receivedConsultMessages(const std::vector<std::shared_ptr<chat::ConsultationParameter>>&) override
+        {
+            if (onConsultations)
+                onConsultations();
+        }
+        std::function<void()> onConsultations;
+    };
+    struct Race
+    {
+        std::atomic<bool> handingOver{false};
+        std::atomic<bool> handedOver{false};
+        std::weak_ptr<chat::ChatModule> module;
+    };
+    auto race = std::make_shared<Race>();
+    auto moduleDelegate = std::make_shared<HoldingDelegate>();
+    moduleDelegate->onConsultations = [race] {
+        race->handingOver = true;
+        // Until the owner has let the module go, then a little longer: time for its end
+        // to release its parts while the batch has still to reach them.
+        for (int i = 0; i < 15000 && !race->module.expired(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        race->handedOver = true;
+    };
+    auto module = std::make_shared<chat::ChatModule>(client, moduleDelegate.get());
+    race->module = module;
+    const std::weak_ptr<chat::ChatLogic> logic = module->addChatLogic(4);
+    module->changeCurrentUser("waiter", "vi.ridiru", 1, userDir.path().toStdString(), nullptr);
+    server->push(customerText(1, 1700000000000ull));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return race->handingOver.load(); }));
+
+    module.reset();
+    EXPECT_TRUE(race->handedOver) << "the chat module ended under the job handing its batch over";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return race->handedOver.load(); }));
+    // The batch went on to the chat logic's queue, whose jobs hold the logic and call the
+    // delegate: the delegate goes once they have.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return logic.expired(); }));
 }

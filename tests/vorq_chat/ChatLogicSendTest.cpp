@@ -699,6 +699,54 @@ TEST_F(ChatLogicSend, AnAnswerBeingHandledWhenTheHubGoesFinishesOnAWholeHub)
     EXPECT_TRUE(page.waitForStatus(message.msgID, 1, 2000));
 }
 
+// The send's answer is queued on the hub's queue, behind a job that holds it, when the
+// hub's owner lets the hub go on another thread: the answer still runs, on a whole hub,
+// before the hub's parts go.
+TEST_F(ChatLogicSend, AnAnswerQueuedWhenTheHubGoesRunsOnAWholeHub)
+{
+    struct Race
+    {
+        std::atomic<bool> holding{false};
+        std::atomic<bool> answerQueued{false};
+        std::atomic<bool> released{false};
+        std::weak_ptr<chat::ChatLogicPrivate> hub;
+    };
+    auto race = std::make_shared<Race>();
+    race->hub = hub;
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 15000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    // The answer leaves the stand-in only once the hub's queue is held, so that it is
+    // queued behind the holding job.
+    server->handle("chat_message", [race, waitFor](const Json::Value&) {
+        waitFor([race] { return race->holding.load(); });
+        return ackWithMid(9301);
+    });
+    chat::ChatMessageModel message = newText(chatId, "queued answer", kSkipCheck);
+    send(message);
+    // Dispatched from this thread: a job the queue dispatches to itself runs at once.
+    const std::shared_ptr<SerialQueue> held = hub->queue();
+    SerialQueue* queue = held.get();
+    const u64 before = queue->dispatchedJobs();
+    queue->dispatch([race, queue, waitFor, before] {
+        race->holding = true;
+        // This job and the answer counted: the answer is queued behind.
+        waitFor([&] { return queue->dispatchedJobs() >= before + 2; });
+        race->answerQueued = true;
+        // Until the owner has let the hub go, then a little longer: time for its end to
+        // release its parts before the answer's turn.
+        waitFor([race] { return race->hub.expired(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        race->released = true;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return race->answerQueued.load(); }));
+
+    hub.reset();
+    EXPECT_TRUE(race->released) << "the hub ended before the jobs queued on it";
+    EXPECT_TRUE(page.waitForStatus(message.msgID, 1, 2000)) << "the queued answer did not reach the chat";
+}
+
 // The hub's last owner may be a job of its own queue: its end there neither waits for
 // itself nor leaves the job hanging.
 TEST_F(ChatLogicSend, TheHubReleasedOnItsOwnQueueEndsThere)

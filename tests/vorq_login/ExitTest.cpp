@@ -1,7 +1,9 @@
-// Cancel, logout, relogin on request and the change of account.
+// Cancel, logout, relogin on request, the change of account and the module's end.
 #include "LoginFixture.h"
 
+#include "vorq_base/MainQueue.h"
 #include "vorq_business/login/LoginModule.h"
+#include "vorq_business/login/inner/IDeviceIdentity.h"
 #include "vorq_network/TCPClient.h"
 
 #include <QDir>
@@ -144,6 +146,23 @@ TEST_F(ExitTest, ALoginStartedBeforeTheLogoutWasAnsweredStaysUp)
     EXPECT_TRUE(client->isAuthenticated());
 }
 
+TEST_F(ExitTest, ALoginStartedBeforeTheChangeOfAccountWasAnsweredStaysUp)
+{
+    ASSERT_TRUE(loginToMainWindow());
+    server->silence("out");
+    auto change = std::make_shared<logintest::Answer<int>>();
+    module()->changeCurrentPin("vi.ridiru", "agent02", [change](int code) { change->set(code); });
+    ASSERT_TRUE(waitReceived("out", 1));
+    // The login closes the connection the change's logout waits on: that answer ends the
+    // change, not the new connection, nor does it take the login's account.
+    EXPECT_EQ(1, passwordLogin());
+    ASSERT_TRUE(change->wait());
+    EXPECT_EQ(1, change->value());
+    EXPECT_EQ(1, server->connectionCount());
+    EXPECT_TRUE(client->isAuthenticated());
+    EXPECT_EQ("agent01", recorder.last("didChangeUser").values.at(1));
+}
+
 TEST_F(ExitTest, ChangeOfAccount)
 {
     ASSERT_EQ(1, passwordLogin());
@@ -189,6 +208,52 @@ TEST_F(ExitTest, AServerPinNeverLeavesTheDataRoot)
     ASSERT_EQ(4u, change.size());
     EXPECT_EQ("", change[3]);
     EXPECT_FALSE(QDir(root.path() + "/../escape").exists());
+}
+
+// A login flow's job is running, the device identity answered, when the module's owner
+// lets the module go on another thread: the module's end waits for that job, which
+// finishes on a whole module.
+TEST_F(ExitTest, AFlowsJobRunningWhenTheModuleGoesFinishesOnAWholeModule)
+{
+    class Identity : public login::IDeviceIdentity
+    {
+    public:
+        // From the main thread: the flow's queue takes the answer as a job of its own.
+        void generateEid(bool, GenerateCallback callback) override
+        {
+            MainQueue::asyncDispatch([callback] { callback(1, std::string(), "eid-1"); });
+        }
+        void uploadEid(const std::string&, const std::string&) override {}
+    };
+    struct Race
+    {
+        std::atomic<bool> inFlow{false};
+        std::atomic<bool> flowDone{false};
+        std::weak_ptr<login::LoginModule> module;
+    };
+    auto race = std::make_shared<Race>();
+    recorder.setOnReport([race](const logintest::Report& report) {
+        if (report.what != "saveUpgradeVersionInfo")
+            return;
+        race->inFlow = true;
+        // Until the owner has let the module go, then a little longer: time for its end
+        // to release its parts while the flow has still to tell the module.
+        for (int i = 0; i < 15000 && !race->module.expired(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        race->flowDone = true;
+    });
+    auto module = std::make_shared<login::LoginModule>(config, client, &recorder);
+    race->module = module;
+    module->setDeviceIdentity(std::make_shared<Identity>());
+    module->passwordLogin("agent01", "secret-1", std::string(), "10.0.0.1", 1, false, false, nullptr, nullptr,
+                          [](std::string, std::string) {}, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return race->inFlow.load(); }));
+
+    module.reset();
+    EXPECT_TRUE(race->flowDone) << "the module ended under its flow's job";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return race->flowDone.load(); }));
+    recorder.setOnReport(nullptr);
 }
 
 } // namespace

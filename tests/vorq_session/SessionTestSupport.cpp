@@ -32,8 +32,13 @@ SessionModel consultation(const std::string& pin)
 
 void FakeDelegate::add(Report report)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_reports.push_back(std::move(report));
+    const std::string name = report.name;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.push_back(std::move(report));
+    }
+    if (onReport)
+        onReport(name);
 }
 
 std::vector<FakeDelegate::Report> FakeDelegate::reports(const std::string& name) const

@@ -73,6 +73,9 @@ public:
     std::string windowEnd = "23:00";
     // The owner type answered for groups (0: no answer).
     int groupOwnerType = 0;
+    // Called with each report's name once it is recorded, on the caller's thread; set
+    // while no module runs.
+    std::function<void(const std::string& name)> onReport;
 
 private:
     void add(Report report);

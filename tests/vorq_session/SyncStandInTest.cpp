@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using sessiontest::consultation;
 using sessiontest::FakeDelegate;
@@ -63,8 +65,10 @@ protected:
 
     void TearDown() override
     {
-        module->quit();
-        module.reset();
+        if (module) {
+            module->quit();
+            module.reset();
+        }
         client->closeConnect();
         client.reset();
         server.reset();
@@ -273,6 +277,50 @@ TEST_F(SessionStandInTest, AnAcceptedStatusChangeIsStored)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return shield.load() != -1; }));
     EXPECT_EQ(1, shield.load());
     EXPECT_EQ(1u, requested("set_session_status", "sessionType").size());
+}
+
+// A push is being handed to the module (its close told to the delegate) when the module's
+// owner lets it go on another thread: the module's end waits for that job, which
+// finishes on a whole module.
+TEST_F(SessionStandInTest, APushBeingHandedOverWhenTheModuleGoesFinishesOnAWholeModule)
+{
+    struct Race
+    {
+        std::atomic<bool> handingOver{false};
+        std::atomic<bool> handedOver{false};
+        std::weak_ptr<session::SessionModule> module;
+    };
+    module->quit();
+    module.reset();
+    auto race = std::make_shared<Race>();
+    delegate.onReport = [race](const std::string& name) {
+        if (name != "sessionClosed")
+            return;
+        race->handingOver = true;
+        // Until the owner has let the module go, then a little longer: time for its end
+        // to release its parts while the push has still to return through them.
+        for (int i = 0; i < 15000 && !race->module.expired(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        race->handedOver = true;
+    };
+    module = std::make_shared<session::SessionModule>(client, &delegate);
+    race->module = module;
+    module->didChangeUser("vi.ridiru", "waiter", kNow, dir.path().toStdString(), nullptr);
+    SessionModel customer = consultation("pin9");
+    module->updateLastMessage(customer, false);
+    ASSERT_TRUE(waitForRow(4, customer.sessionID, [](const SessionModel& s) { return !s.pin.empty(); }));
+    Json::Value close(Json::objectValue);
+    close["type"] = "chat_session_close";
+    close["body"] = sessiontest::fixture("chat_session_close.json");
+    close["body"]["venderId"] = "v1";
+    post("/session/push", close);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return race->handingOver.load(); }));
+
+    module.reset();
+    EXPECT_TRUE(race->handedOver) << "the module ended under the job handing its push over";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return race->handedOver.load(); }));
+    delegate.onReport = nullptr;
 }
 
 } // namespace

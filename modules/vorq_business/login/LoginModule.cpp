@@ -34,6 +34,10 @@ LoginModule::LoginModule(const LoginConfig& config, std::shared_ptr<TCPClient> c
 
 LoginModule::~LoginModule()
 {
+    // The login flows hold this module as their listener: a job of theirs still running
+    // finishes first, and nothing queued runs once the members go.
+    if (m_queue)
+        m_queue->quitQueue();
     m_delegate = nullptr;
 }
 

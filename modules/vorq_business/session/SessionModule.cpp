@@ -56,6 +56,10 @@ SessionModulePrivate::SessionModulePrivate(std::shared_ptr<TCPClient> tcpClient,
 
 SessionModulePrivate::~SessionModulePrivate()
 {
+    // The network holds this object as its listener: a push it is handing over finishes
+    // first, and nothing queued runs once the members go.
+    if (queue)
+        queue->quitQueue();
     stopRetry();
     processor.reset();
     network.reset();

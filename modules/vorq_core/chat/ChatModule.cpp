@@ -61,6 +61,10 @@ ChatModulePrivate::ChatModulePrivate(std::shared_ptr<TCPClient> tcpClient, IChat
 
 ChatModulePrivate::~ChatModulePrivate()
 {
+    // The receive queue holds this object as its listener: a batch it is handing over
+    // finishes first, and nothing queued runs once the members go.
+    if (queue)
+        queue->quitQueue();
     receiveQueue.reset();
     network.reset();
     queue.reset();
