@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -665,17 +666,22 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    // Until the reader has said nothing for a while (at most a few seconds).
-    static void quietReader(const QString& spoken)
+    // Until the reader has said nothing and taken none of the program's events for a while
+    // (at most several seconds): its log grows with every event it takes. A reader that gets
+    // a key while still behind the program's events takes the control it then finds with the
+    // keyboard for one already told, and never names it.
+    void quietReader(const QString& spoken)
     {
         const int quietMs = 800;
-        int said = spokenIn(spoken).size();
-        for (int waited = 0; waited < testsupport::slowed(6000); waited += quietMs) {
+        const QString log = folder.filePath(QStringLiteral("orca.log"));
+        const auto busy = [&] { return spokenIn(spoken).size() + QFileInfo(log).size(); };
+        qint64 was = busy();
+        for (int waited = 0; waited < testsupport::slowed(10000); waited += quietMs) {
             testsupport::pumpFor(quietMs);
-            const int now = spokenIn(spoken).size();
-            if (now == said)
+            const qint64 now = busy();
+            if (now == was)
                 return;
-            said = now;
+            was = now;
         }
     }
 
@@ -1552,11 +1558,20 @@ void Accessibility::chatPageFieldsSpoken(bool english)
                     QStringLiteral("Toggle")));
     ASSERT_TRUE(act("colleague's conversation focused", kMainTitle, QStringLiteral("push button"),
                     QString::fromUtf8("^退货专员"), QStringLiteral("SetFocus")));
-    e2e::pressKey(QStringLiteral("Return"));
     const QString box = english ? QStringLiteral("Message") : QString::fromUtf8("消息");
     const QString search = english ? QStringLiteral("Search this chat") : QString::fromUtf8("搜索本会话");
+    const auto saidField = [](const QString& name) {
+        return QRegularExpression(QStringLiteral("(^|\\n)") + QRegularExpression::escape(name) + QStringLiteral(" (text|entry)"));
+    };
+    quietReader(spoken);
+    const int opened = spokenIn(spoken).size();
+    e2e::pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("the box has the keyboard", [&] { return focus().value(QStringLiteral("name")).toString() == box; }))
         << compact(focus()).toStdString();
+    // As an agent hears where the keyboard went before the next key.
+    ASSERT_TRUE(step("the screen reader names the box", [&] { return spokenIn(spoken).mid(opened).contains(saidField(box)); },
+                     testsupport::slowed(10000)))
+        << spokenIn(spoken).mid(opened).toStdString();
     // Up past the messages to the search field, and down again to the box.
     const struct
     {
@@ -1575,7 +1590,7 @@ void Accessibility::chatPageFieldsSpoken(bool english)
         }
         ASSERT_TRUE(step("the field has the keyboard", [&] { return focus().value(QStringLiteral("name")).toString() == stop.to; }))
             << compact(focus()).toStdString();
-        const QRegularExpression said(QStringLiteral("(^|\\n)") + QRegularExpression::escape(stop.to) + QStringLiteral(" (text|entry)"));
+        const QRegularExpression said = saidField(stop.to);
         EXPECT_TRUE(step("the screen reader names the field", [&] { return spokenIn(spoken).mid(before).contains(said); },
                          testsupport::slowed(5000)))
             << stop.to.toStdString() << ": " << spokenIn(spoken).mid(before).toStdString();
