@@ -80,4 +80,10 @@ QString BridgeScript(const QString& token)
     return script + bridgeSource.midRef(from);
 }
 
+QString KeyboardScript()
+{
+    static const QString source = resourceText(QStringLiteral(":/vorq_cef_module/keyboard.js"));
+    return source;
+}
+
 } // namespace client_binding

@@ -8,5 +8,8 @@ namespace client_binding {
 
 // The script every frame of a page gets, with the page's own token.
 VORQ_CEF_MODULE_EXPORT QString BridgeScript(const QString& token);
+// The script a page's top frame gets that keeps the page's focus from readers while the
+// keyboard is elsewhere.
+VORQ_CEF_MODULE_EXPORT QString KeyboardScript();
 
 } // namespace client_binding

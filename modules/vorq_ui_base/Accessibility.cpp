@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QCheckBox>
@@ -121,6 +122,28 @@ private:
     QButtonGroup* m_group;
 };
 
+// Whether the widget itself holds the keyboard. Qt's own interfaces say "focused" of every
+// widget whose focus proxy holds it, so that a reader would find the field and each of its
+// holders focused at once.
+bool holdsKeyboard(const QWidget* widget)
+{
+    return widget && QApplication::focusWidget() == widget;
+}
+
+// A plain widget, as Qt's own interface for it, focused only while it holds the keyboard.
+class PlainAccessible : public QAccessibleWidget
+{
+public:
+    explicit PlainAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = holdsKeyboard(widget());
+        return state;
+    }
+};
+
 // The property of a button that opens a field's values: kOpens, or kOpensRequired when
 // the field must be filled.
 const char kOpensChoices[] = "vorqOpensChoices";
@@ -186,6 +209,7 @@ public:
     {
         QAccessible::State state = QAccessibleWidget::state();
         const QAbstractButton* b = button();
+        state.focused = holdsKeyboard(b);
         state.checkable = b->isCheckable();
         state.checked = b->isChecked();
         state.pressed = b->isDown();
@@ -447,6 +471,14 @@ public:
         return made;
     }
 
+    // The current row says it has the keyboard; the tree only while it has no current row.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = holdsKeyboard(view()) && !view()->currentIndex().isValid();
+        return state;
+    }
+
     // The reader follows the focus into the tree to its current row.
     QAccessibleInterface* focusChild() const override
     {
@@ -659,6 +691,13 @@ public:
 
     QAccessible::Role role() const override { return button() ? QAccessible::PushButton : QAccessible::StaticText; }
 
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = holdsKeyboard(widget());
+        return state;
+    }
+
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name)
@@ -696,6 +735,60 @@ private:
     bool button() const { return widget()->property(kTextButton).toBool(); }
 };
 
+// The web engine's view of a page: the engine's own interface for it, whose one child is the
+// page's tree, focused only while the view itself holds the keyboard. The engine's says it
+// has the keyboard while its page has it, beside the page's node that has it.
+class WebViewAccessible : public QAccessibleWidget
+{
+public:
+    WebViewAccessible(QWidget* view, QAccessibleInterface* engine)
+        : QAccessibleWidget(view), m_engine(engine), m_engineId(QAccessible::uniqueId(engine))
+    {
+    }
+    // The cache frees the engine's interface no more once this one stands for the view (unless
+    // it frees them all, at the end).
+    ~WebViewAccessible() override
+    {
+        if (QAccessible::accessibleInterface(m_engineId) == m_engine)
+            QAccessible::deleteAccessibleInterface(m_engineId);
+    }
+
+    bool isValid() const override { return QAccessibleWidget::isValid() && m_engine->isValid(); }
+    int childCount() const override { return m_engine->childCount(); }
+    QAccessibleInterface* child(int index) const override { return m_engine->child(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return m_engine->indexOfChild(child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return m_engine->childAt(x, y); }
+    QAccessibleInterface* focusChild() const override
+    {
+        QAccessibleInterface* focus = m_engine->focusChild();
+        return focus == m_engine ? const_cast<WebViewAccessible*>(this) : focus;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = holdsKeyboard(widget());
+        return state;
+    }
+
+private:
+    QAccessibleInterface* m_engine;
+    QAccessible::Id m_engineId;
+};
+
+// The view of a holder's page stands for itself with its own interface over the engine's,
+// from before it shows (or from the holder's first question).
+void standInForView(QObject* view)
+{
+    if (!view->inherits("QWebEngineView"))
+        return;
+    QAccessibleInterface* engine = QAccessible::queryAccessibleInterface(view);
+    if (!engine || dynamic_cast<WebViewAccessible*>(engine))
+        return;
+    // Registered for the view, it is the one the cache gives for it from now on.
+    QAccessible::registerAccessibleInterface(new WebViewAccessible(static_cast<QWidget*>(view), engine));
+}
+
 // The property that marks a widget holding a page of the web engine.
 const char kPageHolder[] = "vorqPageHolder";
 
@@ -708,6 +801,9 @@ public:
         : QAccessibleWidget(holder)
     {
         holder->installEventFilter(&m_showWatch);
+        // A reader may come after the page's view did.
+        for (QObject* child : holder->children())
+            standInForView(child);
     }
 
     int childCount() const override { return shown() ? QAccessibleWidget::childCount() : 0; }
@@ -718,6 +814,13 @@ public:
     }
     QAccessibleInterface* childAt(int x, int y) const override { return shown() ? QAccessibleWidget::childAt(x, y) : nullptr; }
     QAccessibleInterface* focusChild() const override { return shown() ? QAccessibleWidget::focusChild() : nullptr; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = holdsKeyboard(widget());
+        return state;
+    }
 
 private:
     bool shown() const { return widget()->isVisible(); }
@@ -743,6 +846,8 @@ private:
         explicit ShowWatch(PageHolderAccessible* owner) : m_owner(owner) {}
         bool eventFilter(QObject*, QEvent* event) override
         {
+            if (event->type() == QEvent::ChildPolished)
+                standInForView(static_cast<QChildEvent*>(event)->child());
             // Sent to the holder for its own show and hide and for those of every parent.
             if (event->type() == QEvent::Show)
                 m_owner->tellChildren(QAccessible::ObjectCreated);
@@ -853,6 +958,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
+        state.focused = holdsKeyboard(edit());
         state.readOnly = edit()->isReadOnly();
         state.editable = !state.readOnly;
         state.multiLine = true;
@@ -1015,7 +1121,7 @@ private:
     static bool laidOut(const QTextCursor& cursor) { return cursor.block().layout() && cursor.block().layout()->lineCount() > 0; }
 };
 
-QAccessibleInterface* widgetFactory(const QString&, QObject* object)
+QAccessibleInterface* widgetFactory(const QString& className, QObject* object)
 {
     if (auto* action = qobject_cast<QAction*>(object)) {
         // A submenu's entry belongs to the submenu: Qt's own entry, in the menu that shows it.
@@ -1033,6 +1139,9 @@ QAccessibleInterface* widgetFactory(const QString&, QObject* object)
     if (object->property(kTextButton).isValid())
         return new TextButtonAccessible(static_cast<QWidget*>(object));
     auto* button = qobject_cast<QAbstractButton*>(object);
+    // Asked for a plain widget's class once no class of the widget had an interface of its own.
+    if (!button && className == QLatin1String("QWidget"))
+        return new PlainAccessible(static_cast<QWidget*>(object));
     // Qt's own interfaces say all of a check box and a tool button's menu.
     if (!button || qobject_cast<QCheckBox*>(object))
         return nullptr;
@@ -1230,11 +1339,29 @@ bool caretHeld(QAccessibleEvent* event, QAccessibleInterface* iface)
     return true;
 }
 
+// Whether the node is a web page's (it has no object of its own) in a view that has not the
+// keyboard: the page moves its focus out of readers' way when the keyboard leaves it, and
+// the engine tells that focus as if the keyboard had come.
+bool pageFocusAway(QAccessibleInterface* iface)
+{
+    if (!iface || iface->object())
+        return false;
+    for (QAccessibleInterface* up = iface->parent(); up; up = up->parent()) {
+        if (auto* view = qobject_cast<QWidget*>(up->object())) {
+            const QWidget* keyboard = QApplication::focusWidget();
+            return !keyboard || (keyboard != view && !view->isAncestorOf(keyboard));
+        }
+    }
+    return false;
+}
+
 // Qt's line edit tells every client of the bus the characters typed into and taken out of
 // a password field. Such a field's text events carry only the mask the screen shows (none
 // at all when it shows nothing): a reader hears that a character came or went, never which.
 void keepSecrets(QAccessibleEvent* event)
 {
+    if (event->type() == QAccessible::Focus && pageFocusAway(event->accessibleInterface()))
+        return;
     // The table took this change before the handler was called; the bridge tells readers
     // nothing of it, and a second delivery would move the table's rows twice.
     if (event->type() == QAccessible::TableModelChanged)

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -351,6 +352,37 @@ protected:
                QLatin1Char(' ') + compact(node.value(QStringLiteral("extents")));
     }
 
+    // The shown nodes of the program's windows that say they have the keyboard.
+    QJsonArray focusedNodes()
+    {
+        return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("focused")}}).value(QStringLiteral("focused")).toArray();
+    }
+
+    // Whether one node, and only the one the reader was told has the focus, says it has the
+    // keyboard: in the program's own controls and its web pages alike, so that a reader
+    // asking where the keyboard is finds it there and nowhere else. The same node by its
+    // role and place (a row's name tells a wait that goes on); for a page's document, told
+    // as the keyboard comes into the page, a node on it.
+    bool keyboardOnlyAt(const QJsonObject& heard, QJsonArray& focused)
+    {
+        focused = focusedNodes();
+        if (heard.isEmpty() || focused.size() != 1)
+            return false;
+        const QJsonObject node = focused.first().toObject();
+        if (heard.value(QStringLiteral("role")).toString() == QLatin1String("document web"))
+            return extentsOf(heard).contains(extentsOf(node));
+        return node.value(QStringLiteral("role")) == heard.value(QStringLiteral("role")) &&
+               node.value(QStringLiteral("extents")) == heard.value(QStringLiteral("extents"));
+    }
+
+    // Only the stop says it has the keyboard, once the page it left has caught up.
+    void expectFocusedOnlyAt(const QJsonObject& stop)
+    {
+        QJsonArray focused;
+        EXPECT_TRUE(e2e::askUntil([&] { return keyboardOnlyAt(stop, focused); }, testsupport::slowed(3000)))
+            << "at " << stopOf(stop).toStdString() << ", " << focused.size() << " nodes focused: " << compact(focused).toStdString();
+    }
+
     // The stops Tab meets from the focus on (a stop whose name no other has), until it
     // comes back round or stays (a trap the key does not leave); each as the reader has it.
     QJsonArray tabWalk(bool& trapped)
@@ -383,6 +415,7 @@ protected:
                     break;
                 node = now;
             }
+            expectFocusedOnlyAt(node);
             // Back at the start, wherever the page has scrolled it to.
             if (node.value(QStringLiteral("role")) == first.value(QStringLiteral("role")) &&
                 node.value(QStringLiteral("name")) == first.value(QStringLiteral("name")))
@@ -633,17 +666,22 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    // Until the reader has said nothing for a while (at most a few seconds).
-    static void quietReader(const QString& spoken)
+    // Until the reader has said nothing and taken none of the program's events for a while
+    // (at most several seconds): its log grows with every event it takes. A reader that gets
+    // a key while still behind the program's events takes the control it then finds with the
+    // keyboard for one already told, and never names it.
+    void quietReader(const QString& spoken)
     {
         const int quietMs = 800;
-        int said = spokenIn(spoken).size();
-        for (int waited = 0; waited < testsupport::slowed(6000); waited += quietMs) {
+        const QString log = folder.filePath(QStringLiteral("orca.log"));
+        const auto busy = [&] { return spokenIn(spoken).size() + QFileInfo(log).size(); };
+        qint64 was = busy();
+        for (int waited = 0; waited < testsupport::slowed(10000); waited += quietMs) {
             testsupport::pumpFor(quietMs);
-            const int now = spokenIn(spoken).size();
-            if (now == said)
+            const qint64 now = busy();
+            if (now == was)
                 return;
-            said = now;
+            was = now;
         }
     }
 
@@ -1520,11 +1558,20 @@ void Accessibility::chatPageFieldsSpoken(bool english)
                     QStringLiteral("Toggle")));
     ASSERT_TRUE(act("colleague's conversation focused", kMainTitle, QStringLiteral("push button"),
                     QString::fromUtf8("^退货专员"), QStringLiteral("SetFocus")));
-    e2e::pressKey(QStringLiteral("Return"));
     const QString box = english ? QStringLiteral("Message") : QString::fromUtf8("消息");
     const QString search = english ? QStringLiteral("Search this chat") : QString::fromUtf8("搜索本会话");
+    const auto saidField = [](const QString& name) {
+        return QRegularExpression(QStringLiteral("(^|\\n)") + QRegularExpression::escape(name) + QStringLiteral(" (text|entry)"));
+    };
+    quietReader(spoken);
+    const int opened = spokenIn(spoken).size();
+    e2e::pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("the box has the keyboard", [&] { return focus().value(QStringLiteral("name")).toString() == box; }))
         << compact(focus()).toStdString();
+    // As an agent hears where the keyboard went before the next key.
+    ASSERT_TRUE(step("the screen reader names the box", [&] { return spokenIn(spoken).mid(opened).contains(saidField(box)); },
+                     testsupport::slowed(10000)))
+        << spokenIn(spoken).mid(opened).toStdString();
     // Up past the messages to the search field, and down again to the box.
     const struct
     {
@@ -1543,7 +1590,7 @@ void Accessibility::chatPageFieldsSpoken(bool english)
         }
         ASSERT_TRUE(step("the field has the keyboard", [&] { return focus().value(QStringLiteral("name")).toString() == stop.to; }))
             << compact(focus()).toStdString();
-        const QRegularExpression said(QStringLiteral("(^|\\n)") + QRegularExpression::escape(stop.to) + QStringLiteral(" (text|entry)"));
+        const QRegularExpression said = saidField(stop.to);
         EXPECT_TRUE(step("the screen reader names the field", [&] { return spokenIn(spoken).mid(before).contains(said); },
                          testsupport::slowed(5000)))
             << stop.to.toStdString() << ": " << spokenIn(spoken).mid(before).toStdString();
@@ -1690,12 +1737,23 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
-// Tab from the reception screen's first stop round to it again: every stop the keyboard
-// meets says what it is and is on the screen, the parts of the screen come in the order it
-// shows them; nothing the bindings drop is sent.
+// Tab round the login window, then from the reception screen's first stop round to it
+// again: every stop the keyboard meets says what it is, is on the screen and is the one
+// node that says it has the keyboard; the parts of the screen come in the order it shows
+// them; nothing the bindings drop is sent.
 TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
+    // The login window's ring first, from its account field.
+    ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kAccountField).isEmpty(); }));
+    ASSERT_TRUE(act("account focused", kLoginTitle, QStringLiteral("text"), kAccountField, QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the field has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("账号");
+    })) << compact(focus()).toStdString();
+    bool loginTrapped = false;
+    const QJsonArray loginStops = tabWalk(loginTrapped);
+    EXPECT_GT(loginStops.size(), 3) << compact(loginStops).toStdString();
+    EXPECT_FALSE(loginTrapped) << "Tab stays at " << stopOf(loginStops.last().toObject()).toStdString();
     ASSERT_NO_FATAL_FAILURE(logInByName());
     ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
                     QStringLiteral("Press")));
@@ -1715,6 +1773,63 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
     EXPECT_LT(stops.size(), kMostStops);
     expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// Wherever the keyboard is, one node of the program says it has it, the one the reader was
+// told has the focus: in the login window, in the reception screen with a chat open (the
+// keyboard in the input box beside the chat's and the customer card's pages), on each page
+// of the left bar and back, in the chat's page and back in the box.
+TEST_F(Accessibility, OneNodeSaysItHasTheKeyboardWhereverItIs)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    QJsonObject heard;
+    QJsonArray focused;
+    const auto onlyAt = [&](const QString& where, const QString& name) {
+        const bool one = step(where, [&] {
+            heard = focus();
+            return QRegularExpression(name).match(heard.value(QStringLiteral("name")).toString()).hasMatch() &&
+                   keyboardOnlyAt(heard, focused);
+        });
+        EXPECT_TRUE(one) << where.toStdString() << ": the reader was told " << stopOf(heard).toStdString() << "; "
+                         << focused.size() << " nodes say they have the keyboard: " << compact(focused).toStdString();
+    };
+    ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kAccountField).isEmpty(); }));
+    ASSERT_TRUE(act("account focused", kLoginTitle, QStringLiteral("text"), kAccountField, QStringLiteral("SetFocus")));
+    onlyAt(QStringLiteral("the account field"), kAccountField);
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("card page", [&] { return !found(kMainTitle, QStringLiteral("document web"), kCardPage).isEmpty(); }));
+    onlyAt(QStringLiteral("the chat open"), kInputBox);
+    // Each page of the left bar by its tab, the reception last: the keyboard on the tab, or
+    // where the page puts it.
+    for (const QString& page : kChinesePages) {
+        const QString tab = QLatin1Char('^') + page + QLatin1Char('$');
+        ASSERT_TRUE(act(QStringLiteral("page ") + page, kMainTitle, QStringLiteral("page tab"), tab,
+                        QStringLiteral("Toggle")));
+        ASSERT_TRUE(step(QStringLiteral("page shown"), [&] {
+            const QJsonArray shown = found(kMainTitle, QStringLiteral("page tab"), tab);
+            return !shown.isEmpty() && hasState(shown.first().toObject(), QStringLiteral("checked"));
+        }));
+        onlyAt(QStringLiteral("page ") + page, QStringLiteral("."));
+    }
+    ASSERT_TRUE(act("box focused", kMainTitle, QStringLiteral("text"), kInputBox, QStringLiteral("SetFocus")));
+    onlyAt(QStringLiteral("back in the box"), kInputBox);
+    // Into the messages' page by keys, and back to the box.
+    const auto inPage = [&] {
+        const QString role = focus().value(QStringLiteral("role")).toString();
+        return role == QLatin1String("list item") || role == QLatin1String("document web");
+    };
+    for (int press = 0; press < 25 && !inPage(); ++press) {
+        const QString at = stopOf(focus());
+        e2e::pressKey(QStringLiteral("shift+Tab"));
+        e2e::askUntil([&] { return stopOf(focus()) != at; }, testsupport::slowed(3000));
+    }
+    ASSERT_TRUE(inPage()) << compact(focus()).toStdString();
+    onlyAt(QStringLiteral("in the messages"), QStringLiteral(""));
+    e2e::pressKey(QStringLiteral("shift+space"));
+    onlyAt(QStringLiteral("the box again"), kInputBox);
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 

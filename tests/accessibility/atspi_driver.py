@@ -147,6 +147,20 @@ def walk(node, depth=0):
             yield from walk(child, depth + 1)
 
 
+def walk_shown(node, depth=0):
+    # What shows and what is inside it: a hidden node and its children are off the screen.
+    states = states_of(node)
+    if "showing" not in states and depth > 0:
+        return
+    yield node
+    if depth >= DEPTH_LIMIT:
+        return
+    for i in range(safe(node.get_child_count, 0) or 0):
+        child = safe(lambda i=i: node.get_child_at_index(i))
+        if child is not None:
+            yield from walk_shown(child, depth + 1)
+
+
 def windows(app, pattern):
     found = []
     for i in range(safe(app.get_child_count, 0) or 0):
@@ -290,6 +304,17 @@ def handle(request):
         return {"error": "no application"}
     if op == "windows":
         return {"windows": [describe(w) for w in windows(app, None)]}
+    if op == "focused":
+        # Every node of the program's shown windows that says it has the keyboard: a reader
+        # asking where it is must find one.
+        focused = []
+        for window in windows(app, None):
+            for node in walk_shown(window):
+                if "focused" in states_of(node):
+                    described = describe(node)
+                    described["within"] = ancestry(node)
+                    focused.append(described)
+        return {"focused": focused}
     if op == "find":
         return {"found": [describe(n) for n in find(app, request)]}
     if op == "act":

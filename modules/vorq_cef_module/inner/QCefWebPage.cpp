@@ -109,6 +109,7 @@ QCefWebPage::QCefWebPage(QWebEngineProfile* profile, QCefWebListener* listener, 
 {
     const QString token = newToken();
     scripts().insert(documentScript(QStringLiteral("vorq-bridge"), client_binding::BridgeScript(token), true));
+    scripts().insert(documentScript(QStringLiteral("vorq-keyboard"), client_binding::KeyboardScript(), false));
     for (int i = 0; i < injectedScripts.size(); ++i)
         scripts().insert(documentScript(QStringLiteral("vorq-inject-%1").arg(i), injectedScripts.at(i), false));
     auto* channel = new QWebChannel(this);
