@@ -45,11 +45,14 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+        // The sweep presses the new features' button.
+        m_seen = seenMarks();
     }
     void TearDown() override
     {
         m_window.reset();
         testsupport::pumpFor(50);
+        putBack(m_seen);
         testsupport::useDpiAndSkin(96, kSkin);
         WorkbenchTest::TearDown();
     }
@@ -79,6 +82,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> m_window;
+    SeenMarks m_seen;
 };
 
 TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
