@@ -125,12 +125,6 @@ const Exempt kUnpressed[] = {
     // the accounts' store that every account's process shares and posts it to that process;
     // neither has a seam a case can route.
     {"^account_tabs", ".", "a press starts a process of the program or switches the shared accounts"},
-    // The avatar dialog's Confirm makes the crop the agent's avatar at the server, which the
-    // personal data dialogs of the later cases show: sent back by the case after the sweep,
-    // the default avatar was not the agent's card within 15 s with the machine busy (the
-    // sweep's own uploads of the crop may land after it), though it is at once on a quiet
-    // one. The rest of the dialog (its tabs, heads, crop frame) is pressed.
-    {"^avatar_crop", "^vorq::PushButton#confirmBtn$", "Confirm makes the crop the agent's avatar at the server"},
 };
 
 // Pointer handlers the sweep does not press, each with what the keys do instead. Every other
