@@ -120,11 +120,6 @@ const Exempt kUnpressed[] = {
     // window twice for reach alone and holds the button it names between the sweeps; the
     // golden's own sweep presses that window.
     {"^(as made|mutated)$", ".", "swept for reach alone"},
-    // The account bar: its add button starts the program again (OSUtils::startDetached of the
-    // program's own file: in a case, the whole test program), and a tab writes the switch into
-    // the accounts' store that every account's process shares and posts it to that process;
-    // neither has a seam a case can route.
-    {"^account_tabs", ".", "a press starts a process of the program or switches the shared accounts"},
 };
 
 // Pointer handlers the sweep does not press, each with what the keys do instead. Every other
