@@ -40,6 +40,7 @@ struct State
     std::function<void()> parvuVersionObserver;
     QString reporterPath;
     std::function<double(const QString&)> diskSpaceProbe;
+    std::function<bool(const QString&, const QStringList&)> starter;
 };
 
 State& state()
@@ -215,6 +216,12 @@ void OSUtils::setDiskSpaceProbe(std::function<double(const QString& path)> probe
     state().diskSpaceProbe = std::move(probe);
 }
 
+void OSUtils::setStarter(std::function<bool(const QString& program, const QStringList& arguments)> starter)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().starter = std::move(starter);
+}
+
 QString OSUtils::driveName(const QString& path)
 {
     const int colon = path.indexOf(QLatin1Char(':'));
@@ -251,6 +258,14 @@ bool OSUtils::startDetached(const QString& program, const QStringList& arguments
             *error = reason;
         return false;
     };
+    std::function<bool(const QString&, const QStringList&)> starter;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        starter = state().starter;
+    }
+    if (starter)
+        return starter(program, arguments)
+               || failed(program.toStdString() + ": the starter set in its place refused it");
     const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
     if (path.isEmpty())
         return failed("no program " + program.toStdString() + " on PATH");

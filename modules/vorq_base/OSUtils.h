@@ -69,6 +69,10 @@ public:
     // ends at once has started): the call blocks meanwhile, so not on the main thread.
     static bool startDetached(const QString& program, const QStringList& arguments, std::string* error = nullptr,
                               int watchMs = 0);
+    // Answers startDetached in place of starting while set (tests stand in the programs a press
+    // starts, the program itself among them); false from it fails the start. An empty one takes
+    // it back.
+    static void setStarter(std::function<bool(const QString& program, const QStringList& arguments)> starter);
     static void runReporter(const std::string& kind, Json::Value& parameters, const std::string& path);
     // The resource-update program is not started from here.
     static void runResUpdate(const std::string& type, const std::string& version, const std::string& newVersion,

@@ -113,32 +113,13 @@ const Exempt kNoReturn[] = {
 // Controls the sweep reaches but does not press, with the reason: what a press does there
 // stays beyond the window, where no undo of the sweep or the case's fixture gives it back, and
 // the later cases of the window show it. A window pressed puts back what its presses store
-// through its case's fixture (the agent's presence under the session title).
+// through its case's fixture (the agent's presence under the session title, the marks of what
+// it has seen: the quick cards' reminder, the new features' states).
 const Exempt kUnpressed[] = {
     // The goldens' check that a button given no focus is found (GoldenMutations.h) sweeps the
     // window twice for reach alone and holds the button it names between the sweeps; the
     // golden's own sweep presses that window.
     {"^(as made|mutated)$", ".", "swept for reach alone"},
-    // The quick-reply tabs of the screens that hold the panel: the card tab pressed marks its
-    // reminder read in the agent's store, and its dot is gone from the later cases of the
-    // process.
-    {"^(main_window|reception_screen|reception_plugin_list)", "^vorq::HorizontalNavBar# > vorq::PushButton#$",
-     "the card tab pressed marks its reminder read in the store"},
-    // The main window's new-feature button marks the features read in the agent's store, which
-    // only raises their state: its dot is gone from the later cases of the process. The left
-    // bar's own case presses it (MainLeftBarGoldensTest).
-    {"^main_window", "^vorq::LeftbarButton#LeftbarNewFeatures$", "its press marks the new features read for good"},
-    // The account bar: its add button starts the program again (OSUtils::startDetached of the
-    // program's own file: in a case, the whole test program), and a tab writes the switch into
-    // the accounts' store that every account's process shares and posts it to that process;
-    // neither has a seam a case can route.
-    {"^account_tabs", ".", "a press starts a process of the program or switches the shared accounts"},
-    // The avatar dialog's Confirm makes the crop the agent's avatar at the server, which the
-    // personal data dialogs of the later cases show: sent back by the case after the sweep,
-    // the default avatar was not the agent's card within 15 s with the machine busy (the
-    // sweep's own uploads of the crop may land after it), though it is at once on a quiet
-    // one. The rest of the dialog (its tabs, heads, crop frame) is pressed.
-    {"^avatar_crop", "^vorq::PushButton#confirmBtn$", "Confirm makes the crop the agent's avatar at the server"},
 };
 
 // Pointer handlers the sweep does not press, each with what the keys do instead. Every other

@@ -41,7 +41,9 @@ void sqlExec(sqlite3* db, const std::string& sql)
     sqlite3_free(error);
 }
 
-void sqlExecOnFile(const std::string& path, const std::string& sql)
+namespace {
+
+void onFile(const std::string& path, const std::function<void(sqlite3*)>& work)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
@@ -49,9 +51,23 @@ void sqlExecOnFile(const std::string& path, const std::string& sql)
     } else {
         // The program may be writing the store: wait for its lock as its own connections do.
         sqlite3_busy_timeout(db, 5000);
-        sqlExec(db, sql);
+        work(db);
     }
     sqlite3_close(db);
+}
+
+} // namespace
+
+void sqlExecOnFile(const std::string& path, const std::string& sql)
+{
+    onFile(path, [&sql](sqlite3* db) { sqlExec(db, sql); });
+}
+
+std::vector<std::vector<std::string>> sqlRowsOnFile(const std::string& path, const std::string& sql)
+{
+    std::vector<std::vector<std::string>> rows;
+    onFile(path, [&](sqlite3* db) { rows = sqlRows(db, sql); });
+    return rows;
 }
 
 namespace {

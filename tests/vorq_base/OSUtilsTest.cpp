@@ -21,6 +21,7 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -317,6 +318,32 @@ TEST(OSUtils, AWatchedDetachedStartTellsAProgramThatEndedAtOnce)
         EXPECT_EQ(OSUtils::startDetached(c.program, {}, &error, 300), c.started) << c.program.toStdString();
         EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
     }
+}
+
+// While a starter is set it answers each start in place of one, its refusal a failure with
+// the program's name; taken back, the program starts again.
+TEST(OSUtils, AStarterSetInPlaceAnswersTheStarts)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("started"));
+    const QString program = QStringLiteral("/bin/sh");
+    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("echo > \"$0\""), marker};
+    auto asked = std::make_shared<std::vector<QStringList>>();
+    for (bool answer : {true, false}) {
+        OSUtils::setStarter([asked, answer](const QString& started, const QStringList& given) {
+            asked->push_back(QStringList{started} + given);
+            return answer;
+        });
+        std::string error;
+        EXPECT_EQ(OSUtils::startDetached(program, arguments, &error), answer);
+        EXPECT_EQ(error.empty(), answer) << error;
+        EXPECT_EQ(error.find("/bin/sh"), answer ? std::string::npos : 0u) << error;
+    }
+    OSUtils::setStarter({});
+    EXPECT_EQ(*asked, (std::vector<QStringList>(2, QStringList{program} + arguments)));
+    EXPECT_FALSE(QFile::exists(marker));
+    ASSERT_TRUE(OSUtils::startDetached(program, arguments));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(marker); }, 30000));
 }
 
 TEST(OSUtils, ADetachedStartThatCannotRunSaysWhy)

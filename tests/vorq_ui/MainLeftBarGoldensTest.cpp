@@ -9,6 +9,8 @@
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainLeftbarCenter.h"
 #include "vorq_ui/windows/MainLeftbarMore.h"
@@ -45,11 +47,20 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+        // The sweep presses the new features' button.
+        m_seen = seenMarks();
+        // The bar is pictured with the new features read, whenever the case runs: once the
+        // stand-in's have come (the start-up pull brings them some seconds after the login),
+        // they are marked read as the button marks them.
+        ASSERT_TRUE(testsupport::pumpUntil([] { return !seenMarks().featureStates.empty(); }, 30000))
+            << "the new features did not come";
+        VORQCore::shareInstance()->waiterService()->changeNewFeaturesState(2);
     }
     void TearDown() override
     {
         m_window.reset();
         testsupport::pumpFor(50);
+        putBack(m_seen);
         testsupport::useDpiAndSkin(96, kSkin);
         WorkbenchTest::TearDown();
     }
@@ -79,6 +90,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> m_window;
+    SeenMarks m_seen;
 };
 
 TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)

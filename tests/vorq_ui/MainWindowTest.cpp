@@ -622,12 +622,18 @@ protected:
         WorkbenchTimings timings;
         timings.pluginReopenDelay = 500;
         WorkbenchTimings::set(timings);
+        // The sweep presses the quick replies' card tab and the left bar's new features.
+        m_seen = seenMarks();
     }
     void TearDown() override
     {
         WorkbenchTimings::set(WorkbenchTimings());
+        putBack(m_seen);
         MainWindowTest::TearDown();
     }
+
+private:
+    SeenMarks m_seen;
 };
 
 TEST_P(MainWindowGoldenTest, TheClassicWindowWithTheReceptionPageMatchesItsGolden)

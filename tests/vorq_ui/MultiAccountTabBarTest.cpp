@@ -12,6 +12,7 @@
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
+#include "vorq_base/OSUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -776,8 +777,39 @@ TEST_F(MultiAccountTabBarTest, TheObserverGoesWithItsBarAndOnlyItsOwn)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return newer.bar->itemCount() == 1; }));
 }
 
+// The sweep presses the bar: its add button's start of the program for another account is
+// answered in place while the case lives, and its tabs ask the manager for a switch, which it
+// refuses outside a group (this process is in none), so that no process is started and no
+// group's store is written.
 class MultiAccountTabBarGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_FALSE(MAManager::Instance()->isInit()) << "an earlier case left the process in a group";
+        // The exam, which the start-up pull would open over the window in the middle of a press.
+        examPassed();
+        if (HasFatalFailure())
+            return;
+        auto starts = m_starts;
+        OSUtils::setStarter([starts](const QString& program, const QStringList& arguments) {
+            starts->push_back(QStringList{program} + arguments);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        OSUtils::setStarter({});
+        WorkbenchTest::TearDown();
+    }
+
+    // The starts asked for, each the program and its arguments.
+    const std::shared_ptr<std::vector<QStringList>> m_starts = std::make_shared<std::vector<QStringList>>();
+
+private:
     // What a check of the language leaves out: the accounts' names.
     const testsupport::GivenTexts m_given{QStringList{
         QStringLiteral("agent-a"), QStringLiteral("agent-b"), QStringLiteral("agent-c")}};
@@ -799,6 +831,11 @@ TEST_P(MultiAccountTabBarGoldensTest, TheBarWithThreeTabs)
     const testsupport::GoldenResult result =
         testsupport::matchesGoldenImage(kGoldens, name, made.bar->grab().toImage(), made.bar);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    // Each press of the add button (its click, Space, Return) starts the program once more.
+    EXPECT_GE(m_starts->size(), 3u);
+    for (const QStringList& start : *m_starts)
+        EXPECT_EQ(start, QStringList{QCoreApplication::applicationFilePath()});
+    EXPECT_FALSE(MAManager::Instance()->isInit());
 }
 
 // The agent has the stand-in's badge, given in the start-up pull; whether it is worn is kept

@@ -626,17 +626,37 @@ TEST_P(PersonalDataGoldenTest, TheDialogsLookAsTheirGoldens)
         image.save(&buffer, "PNG");
         return bytes;
     }());
-    auto chosen = m_chosen;
-    const testsupport::GoldenResult cropPage = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", QString("avatar_crop_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
-        [this, user, picture]() -> QWidget* {
-            auto* dialog = new ModifyHeadDialog(user);
-            dialog->move(0, 0);
-            dialog->show();
-            choose(*dialog, picture);
-            return dialog;
-        });
-    EXPECT_TRUE(cropPage.matched) << cropPage.message;
+    // The sweep presses Confirm, which sends the crop as the agent's avatar: the stand-in refuses
+    // it while the dialog is swept, so that the later cases find the agent's own, and gets its
+    // own handler back once the change of every press (each upload first) has come.
+    const auto avatarsSent = [] {
+        size_t count = 0;
+        for (const Json::Value& packet : userInfoPackets())
+            count += packet["body"]["profile"].isMember("avatar") ? 1 : 0;
+        return count;
+    };
+    const size_t sentBefore = avatarsSent();
+    auto confirms = std::make_shared<size_t>(0);
+    {
+        KeptHandlers kept(standIn(), {"set_user_info"});
+        standIn().fail("set_user_info", 403, "refused while swept");
+        const testsupport::GoldenResult cropPage = testsupport::matchesGolden(
+            VORQ_UI_TESTS_DIR "/goldens", QString("avatar_crop_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
+            [this, user, picture, confirms]() -> QWidget* {
+                auto* dialog = new ModifyHeadDialog(user);
+                dialog->move(0, 0);
+                dialog->show();
+                choose(*dialog, picture);
+                QObject::connect(dialog->findChild<QPushButton*>("confirmBtn"), &QPushButton::clicked, dialog,
+                                 [confirms] { ++*confirms; });
+                return dialog;
+            });
+        EXPECT_TRUE(cropPage.matched) << cropPage.message;
+        EXPECT_GT(*confirms, 0u) << "the sweep did not press Confirm";
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return avatarsSent() == sentBefore + *confirms; }, 30000))
+            << avatarsSent() - sentBefore << " of the " << *confirms << " avatars the presses sent came";
+    }
+    EXPECT_EQ(VORQCore::shareInstance()->currentUser().avatar.toStdString(), me.avatar.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, PersonalDataGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);

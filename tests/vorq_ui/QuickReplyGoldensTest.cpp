@@ -1,7 +1,6 @@
 // The quick-reply panel, its rows with thumbnails and the search popup with ten rows and
 // its tip, as the agent sees them at 96 and 144 DPI.
 #include "QuickReplyTestKit.h"
-#include "RefusedWrites.h"
 
 #include "common/Fit.h"
 #include "common/GoldenCases.h"
@@ -61,16 +60,13 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+        // The sweep presses the card tab: the later cases' panels show its reminder as found.
+        m_seen = seenMarks();
     }
     void TearDown() override
     {
         testsupport::pumpFor(50);
-        // The sweep presses the card tab, which marks the card reminder seen in the store:
-        // the later cases' panels show it again.
-        const std::string waiterStore = uitest::storeFile("waiter.db");
-        if (!waiterStore.empty())
-            testsupport::sqlExecOnFile(waiterStore,
-                                       R"(DELETE FROM "DBKeyValue" WHERE "key" = 'QUICK_CARD_FEATURE_REMINDER';)");
+        putBack(m_seen);
         testsupport::useDpiAndSkin(96, kSkin);
         QuickReplyTest::TearDown();
     }
@@ -81,6 +77,9 @@ protected:
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, shown);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
+
+private:
+    SeenMarks m_seen;
 };
 
 TEST_P(QuickReplyGoldensTest, ThePanelWithGroupsAndPhrases)

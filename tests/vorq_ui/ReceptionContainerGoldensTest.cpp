@@ -75,11 +75,14 @@ protected:
             forgetCustomers();
         if (!HasFatalFailure())
             testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+        // The sweep presses the quick replies' card tab.
+        m_seen = seenMarks();
     }
     void TearDown() override
     {
         m_container.reset();
         testsupport::pumpFor(50);
+        putBack(m_seen);
         testsupport::useDpiAndSkin(96, kSkin);
         TimeCorrector::setSystemTime(0);
     }
@@ -173,6 +176,7 @@ protected:
     const testsupport::GivenTexts m_serverTexts{QStringList{QStringLiteral("重点客户")}};
     QSharedPointer<testsupport::IdleWindow> m_window = QSharedPointer<testsupport::IdleWindow>::create();
     std::unique_ptr<ReceptionContainerWidget> m_container;
+    SeenMarks m_seen;
 };
 
 TEST_P(ReceptionContainerGoldensTest, AConsultationOpen)

@@ -559,10 +559,13 @@ protected:
         WorkbenchTimings::set(timings);
         // The column asks for the day's list, whatever an earlier case's column was told.
         forgetPluginListConfig();
+        // The sweep presses the quick replies' card tab.
+        m_seen = seenMarks();
     }
     void TearDown() override
     {
         ReceptionPluginAndNoticePagesTest::TearDown();
+        putBack(m_seen);
         WorkbenchTimings::set(WorkbenchTimings());
         // The cases after it find the stand-in's own configuration.
         Json::Value clear(Json::objectValue);
@@ -574,6 +577,7 @@ protected:
 private:
     // What a check of the language leaves out: the title the stand-in's page gives its tab.
     const testsupport::GivenTexts m_given{QStringList{QStringLiteral("plug-ins")}};
+    SeenMarks m_seen;
 };
 
 // The column as the agent opens the plug-in list beside the customer assistant.

@@ -1,5 +1,7 @@
 #include "WorkbenchTest.h"
 
+#include "RefusedWrites.h"
+
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
 #include "common/SharedAgent.h"
@@ -7,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_core/GroupTypes.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
@@ -108,6 +111,49 @@ void WorkbenchTest::storeListLayout(int mode)
     auto stored = std::make_shared<int>(-1);
     VORQCore::shareInstance()->sessionService()->settingLayoutMode(mode, [stored](int code) { *stored = code; });
     ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 10000));
+}
+
+namespace {
+
+const char kCardReminder[] = R"(FROM "DBKeyValue" WHERE "key" = 'QUICK_CARD_FEATURE_REMINDER')";
+
+} // namespace
+
+WorkbenchTest::SeenMarks WorkbenchTest::seenMarks()
+{
+    SeenMarks marks;
+    const std::string store = uitest::storeFile(QStringLiteral("waiter.db"));
+    EXPECT_FALSE(store.empty()) << "no waiter store";
+    if (store.empty())
+        return marks;
+    marks.taken = true;
+    marks.cardReminder = testsupport::sqlRowsOnFile(store, std::string(R"(SELECT "intValue" )") + kCardReminder);
+    marks.featureStates = testsupport::sqlRowsOnFile(store, R"(SELECT "nfID", "state" FROM "NewFeaturesModel")");
+    return marks;
+}
+
+void WorkbenchTest::putBack(const SeenMarks& marks)
+{
+    if (!marks.taken)
+        return;
+    // The presses' writes go on the waiter's queue: a round trip through it lets them land first.
+    auto done = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->waiterService()->queryQRTeams(1, [done](const QVector<QTeamInfo>&) { *done = true; });
+    EXPECT_TRUE(testsupport::pumpUntil([done] { return *done; }, 10000)) << "the waiter's queue did not answer";
+    const std::string store = uitest::storeFile(QStringLiteral("waiter.db"));
+    if (store.empty())
+        return;
+    std::string sql = std::string("DELETE ") + kCardReminder + ";";
+    for (const std::vector<std::string>& row : marks.cardReminder) {
+        sql += R"(INSERT INTO "DBKeyValue" ("key", "intValue") VALUES ('QUICK_CARD_FEATURE_REMINDER', )"
+               + std::to_string(std::stoll(row.at(0))) + ");";
+    }
+    sql += R"(UPDATE "NewFeaturesModel" SET "state" = 0;)";
+    for (const std::vector<std::string>& row : marks.featureStates) {
+        sql += R"(UPDATE "NewFeaturesModel" SET "state" = )" + std::to_string(std::stoll(row.at(1)))
+               + R"( WHERE "nfID" = )" + std::to_string(std::stoull(row.at(0))) + ";";
+    }
+    testsupport::sqlExecOnFile(store, "BEGIN;" + sql + "COMMIT;");
 }
 
 void WorkbenchTest::forgetScriptedAnswers()

@@ -37,6 +37,20 @@ protected:
     // The current consultations listed in `mode` (0 standard, 1 compact), stored as the list's
     // layout button stores it: a case that pressed that button leaves the next its layout.
     static void storeListLayout(int mode);
+    // What the agent has seen, as the store holds it: the quick cards' reminder, which the card
+    // tab's press marks seen, and the new features' states, which the left bar's button raises
+    // to read. Neither goes back by the program's own ways.
+    struct SeenMarks
+    {
+        bool taken = false;
+        std::vector<std::vector<std::string>> cardReminder;
+        std::vector<std::vector<std::string>> featureStates;
+    };
+    static SeenMarks seenMarks();
+    // The marks put back as they were taken, once what the window's presses stored has landed:
+    // a case whose sweep presses those leaves the next one the dots it found. A notice that
+    // came after they were taken is new again; marks never taken put nothing back.
+    static void putBack(const SeenMarks& marks);
     // The gateway's scripted answers dropped, what the agent wrote kept (done after every case).
     static void forgetScriptedAnswers();
     // The agent logged in again, its settings pulled anew from the stand-in.
