@@ -33,11 +33,6 @@ struct Exempt
 const Exempt kExempt[] = {
     // The new-feature notice never takes the keyboard (the sweep's own entry says why).
     {"^new_features", "a notice that never takes the keyboard and closes by itself"},
-    // The main window's panes link their own Tab chains as their contents come and go
-    // (UiUtils::setTabOrderAfter, setTabOrderOfLateHolder); the library's drawn order is not
-    // laid over them yet, and its web layout's title buttons are its first stops.
-    {"^(main_window|main_web_layout|reception_screen|reception_robot|account_tabs)",
-     "the main window's panes order their own chains"},
     // The settings page's navigation checks the area at the top of the scroll, not a choice
     // (a fault of its own): the keyboard stays on the area it opened on. Its choices are
     // held by KeyboardOrderTest.EveryChoiceGroupOfTheSettingsPageIsTabbedOnItsCheckedChoice.

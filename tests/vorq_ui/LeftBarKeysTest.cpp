@@ -196,4 +196,32 @@ TEST_F(LeftBarKeysTest, SpaceAndReturnOpenEveryPageAndTool)
     }
 }
 
+// The chat page opened by Space on its button, the keyboard on the button, and the bar laid
+// out again as the plug-in service's lists come: the keyboard stays on the button, no other
+// control told meanwhile that it has it (a reader would hear it run down every button to
+// the title bar and back).
+TEST_F(LeftBarKeysTest, TheBarLaidOutAgainLeavesTheKeyboardOnItsButtonAlone)
+{
+    QWidget* chat = window->findChild<QWidget*>(QStringLiteral("LeftbarChat"));
+    ASSERT_NE(chat, nullptr);
+    chat->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chat, Qt::Key_Space);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return dynamic_cast<BKChatPanelWidget*>(shownPage()) != nullptr; }));
+    chat = window->findChild<QWidget*>(QStringLiteral("LeftbarChat"));
+    chat->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([chat] { return chat->hasFocus(); }));
+    QStringList others;
+    QObject context;
+    QObject::connect(qApp, &QApplication::focusChanged, &context, [&others, chat](QWidget*, QWidget* to) {
+        if (to && to != chat)
+            others << nameOf(to);
+    });
+    column->updateLeftbarItems(GlobalSkinManager::Instance()->getCurrentSkinName(), {}, {});
+    testsupport::pumpFor(200);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->objectName(), QLatin1String("LeftbarChat")) << nameOf(now).toStdString();
+    EXPECT_TRUE(others.isEmpty()) << "told on the way: " << others.join(QLatin1Char(' ')).toStdString();
+}
+
 } // namespace leftbarkeystest

@@ -668,7 +668,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // The presence: Shift+Tab to the presence pill, Space opens the choice with the keyboard
     // on the presence shown, Down to "suspend", Enter; the stand-in hears it.
     const std::size_t presences = packetsOf(standIn, "waiter_status_switch");
-    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 40, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 39, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("presence choice has the keyboard"), ofClass(QStringLiteral("vorq::UserStateItemWidget"), QStringLiteral("vorq::UserStateSwitchWidget"))));
@@ -678,7 +678,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the presence"), ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow)));
 
     // The settings from the main menu by its key, one switch toggled by Space.
-    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 7, [](const QJsonObject& f) {
+    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 8, [](const QJsonObject& f) {
         return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MultiAccountTabBar"));
     }, QStringLiteral("shift+Tab")));
@@ -1347,9 +1347,9 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     EXPECT_EQ(report["extendMap"]["msgIds"][0].asString().rfind(openCustomer().toStdString() + "-", 0), 0u)
         << report.toStyledString();
 
-    // The customer group: Shift+Tab to the list's switches, whose stop is then the groups'
-    // (the last of them; the arrows walk them), Space opens its page, Tab its row, Return
-    // its chat.
+    // The customer group: Shift+Tab to the list's switches, whose stop is the checked one
+    // (the consultations'), the arrows on to the groups', Space opens its page, Tab its row,
+    // Return its chat.
     // The result comes in place of the form and takes the keyboard a moment later: Escape
     // before that is the form's, which asks whether to leave the report.
     ASSERT_TRUE(step("report answered", [&] {
@@ -1363,7 +1363,10 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     ASSERT_TRUE(step("report closed", [&] {
         return windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty() && windowOfClass(QStringLiteral("vorq::TipOffDialog")).isEmpty();
     }));
-    ASSERT_TRUE(keysTo(QStringLiteral("the list's switches"), 20, named(QStringLiteral("GroupChat")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("the list's switches"), 20, named(QStringLiteral("Consulting")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("Right"));
+    pressKey(QStringLiteral("Right"));
+    ASSERT_TRUE(focusOn(QStringLiteral("the groups' switch"), named(QStringLiteral("GroupChat"))));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("group listed", [&] { return run->probe().row(QStringLiteral("g1")).value(QStringLiteral("visible")).toBool(); }));
     ASSERT_TRUE(keysTo(QStringLiteral("the group's row"), 1, ofClassIn(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::GroupSessionList"))));
@@ -1440,7 +1443,7 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
     // The avatar over the list opens the personal data; its "change avatar" the heads; Tab
     // to the first head, on to the fifth, Space shows it; Tab to confirm, Space: the fifth
     // head goes up and the profile takes it.
-    ASSERT_TRUE(keysTo(QStringLiteral("avatar"), 6, ofClassIn(QStringLiteral("vorq::ClickableCard"), QStringLiteral("vorq::ReceptionSessionTitle")),
+    ASSERT_TRUE(keysTo(QStringLiteral("avatar"), 9, ofClassIn(QStringLiteral("vorq::ClickableCard"), QStringLiteral("vorq::ReceptionSessionTitle")),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("personal data have the keyboard"), inWindow(QStringLiteral("vorq::PersonalDataDialog"))));
@@ -1469,7 +1472,7 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
         return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MultiAccountTabBar"));
     };
-    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 7, mainMenu, QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 4, mainMenu, QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     for (int entry = 0; entry < 5; ++entry)

@@ -349,11 +349,14 @@ void MainLeftbarCenter::Private::rebuild()
     }
     MainLeftbarCenter* const self = q;
     // The bar's buttons hide while it is laid out again, and the keyboard on one of them
-    // would fall through the rest to the title bar: it goes back to its item's button.
+    // would fall through the rest to the title bar, each told to a reader: it is nowhere
+    // meanwhile, and goes back to its item's button.
     QWidget* focused = QApplication::focusWidget();
     auto* focusedButton = qobject_cast<LeftbarButton*>(focused);
     const QString focusedItem = focusedButton && self->isAncestorOf(focusedButton) ? focusedButton->getItemID() : QString();
     const bool velmorFocused = focused && focused == velmorButton;
+    if (!focusedItem.isEmpty() || velmorFocused)
+        focused->clearFocus();
     // What the checked button opened, so that an unchanged page is kept rather than reopened.
     QString openedItem;
     QString openedUrl;
@@ -459,6 +462,10 @@ void MainLeftbarCenter::Private::rebuild()
     UiUtils::setTabOrderAfter(q, stops);
     QWidget* again = velmorFocused ? static_cast<QWidget*>(velmorButton)
                                    : focusedItem.isEmpty() ? nullptr : buttonOf(focusedItem);
+    // Its button gone: the button of the page shown, else the bar's first.
+    if ((velmorFocused || !focusedItem.isEmpty()) && !(again && again->isVisible()))
+        again = buttonGroup->checkedButton() ? static_cast<QWidget*>(buttonGroup->checkedButton())
+                : navButtons.empty() ? nullptr : navButtons.front();
     if (again && again->isVisible())
         again->setFocus(Qt::OtherFocusReason);
 }

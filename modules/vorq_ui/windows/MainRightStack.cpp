@@ -117,7 +117,7 @@ void MainRightStack::placeFocus(bool switched)
     // in a layout built anew) and a page switch put it on the page: whatever Qt focused
     // first, the left bar's button or the title bar's, is not where the agent works.
     QWidget* focused = QApplication::focusWidget();
-    const bool visible = focused && focused->isVisible() && focused->window() == window();
+    const bool visible = focused && focused != this && focused->isVisible() && focused->window() == window();
     // Where the keyboard went for want of the box or the list is no choice of the agent's.
     const bool fallback = focused && focused == m_fallback.data();
     if (visible && !fallback && (page->isAncestorOf(focused) || (!switched && !m_placeDue))) {
@@ -185,7 +185,7 @@ void MainRightStack::placeInChat()
     const bool inLists = page == m_receptionPage && qobject_cast<TreeWidget*>(focused) && lists
                          && lists->isAncestorOf(focused);
     // A control of the window the agent went to since the chat opened keeps the keyboard too.
-    const bool movedSince = focused && focused != m_chatOpenedFrom.data() && focused->isVisible()
+    const bool movedSince = focused && focused != this && focused != m_chatOpenedFrom.data() && focused->isVisible()
                             && focused->window() == window() && focused != box && !box->isAncestorOf(focused);
     if (inLists || movedSince) {
         m_chatDue = false;
@@ -255,6 +255,13 @@ void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QSt
     }
     QWidget* focused = QApplication::focusWidget();
     m_switchedFrom = focused && focused->window() == window() && !isAncestorOf(focused) ? focused : nullptr;
+    // The keyboard in the page that leaves waits on the stack for the new page's placement:
+    // Qt would pass it by Tab to the next control of the chain, and a page's view that takes
+    // it so starts over on its first element, off the field its page focused.
+    const QPointer<QWidget> parked(focused && isAncestorOf(focused) ? focused : nullptr);
+    QWidget* const leaving = currentWidget();
+    if (parked)
+        setFocus(Qt::OtherFocusReason);
     // A chat opened before is no longer shown; one opened by this switch says so after it.
     m_chatDue = false;
     dropTransientPage();
@@ -311,6 +318,9 @@ void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QSt
         m_firstWebPage = false;
         showTransientPage(page);
     }
+    // The page stayed: the keyboard goes back to its control.
+    if (parked && parked->isVisible() && currentWidget() == leaving && hasFocus())
+        parked->setFocus(Qt::OtherFocusReason);
 }
 
 void MainRightStack::dropTransientPage()

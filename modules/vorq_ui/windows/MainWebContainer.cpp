@@ -20,6 +20,7 @@
 #include "vorq_ui/webPage/RedPacketDialog.h"
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 
 #include <json/reader.h>
 #include <json/value.h>
@@ -212,8 +213,9 @@ void MainWebContainer::giveKeyboardIfDue()
     if (!m_keyboardDue || !m_webWidget)
         return;
     m_keyboardDue = false;
+    // A window's own button has it only as activation found no other control.
     QWidget* focused = window()->focusWidget();
-    if (!focused || !focused->isVisible())
+    if (!focused || !focused->isVisible() || inner::KeyboardHandOver::windowButton(focused, window()))
         m_webWidget->SetBrowserFocus();
 }
 

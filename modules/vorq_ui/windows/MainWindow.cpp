@@ -226,6 +226,9 @@ void MainWindow::initNewUI()
     column->addWidget(m_tabBar);
     m_tabBar->setSettingVisable(false);
     buildWebContainer(column);
+    // Its only controls as it first shows are the title bar's: the page takes the keyboard
+    // once it has loaded.
+    m_webContainer->takeKeyboardOnceLoaded();
     m_newUI = true;
     setDoubleClickMaximize(true);
     setMouseTrackingDone(false);

@@ -324,6 +324,13 @@ QList<QWidget*> stopsOf(QWidget* widget, const QWidget* window, Takes takes)
     return stops + contentsOf(widget, window, takes);
 }
 
+// Choices each of which is a Tab stop of its own, checked or not: a bar's page buttons,
+// walked by Tab as the buttons they look like (their focus-in leaves the others' stops).
+bool ownStop(const QAbstractButton* button)
+{
+    return button->inherits("vorq::LeftbarButton");
+}
+
 bool exclusive(const QAbstractButton* button)
 {
     return button->isCheckable() && ((button->group() && button->group()->exclusive()) || button->autoExclusive());
@@ -335,7 +342,7 @@ void holdGroupsOnChecked(QWidget* window)
     QHash<const QObject*, QList<QAbstractButton*>> groups;
     QList<const QObject*> order;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (button->window() != window || !button->isVisible() || !exclusive(button))
+        if (button->window() != window || !button->isVisible() || !exclusive(button) || ownStop(button))
             continue;
         const QObject* group = button->group() && button->group()->exclusive() ? static_cast<QObject*>(button->group())
                                                                                  : button->parentWidget();
@@ -375,11 +382,16 @@ protected:
                 KeyboardHandOver::orderChain(window);
             return false;
         }
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
+        // A control enabled (one that then takes Tab, as the answer it waited for came) is
+        // linked in its place as one that shows.
+        const bool enabled = event->type() == QEvent::EnabledChange && watched->isWidgetType()
+                             && static_cast<QWidget*>(watched)->isEnabled()
+                             && static_cast<QWidget*>(watched)->isVisible();
+        if ((event->type() != QEvent::Show && !enabled) || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         // A mark or a picture that shows changes no chain.
-        if (!(widget->focusPolicy() & Qt::TabFocus) && !widget->isWindow()
+        if (!enabled && !(widget->focusPolicy() & Qt::TabFocus) && !widget->isWindow()
             && !widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             return false;
         QWidget* window = widget->window();
@@ -387,7 +399,7 @@ protected:
             return false;
         // A window shows laid out, its controls shown before it: ordered before Qt or its
         // hand-over gives the keyboard to its first control.
-        if (widget == window) {
+        if (widget == window && !enabled) {
             m_queued.removeAll(window);
             KeyboardHandOver::orderChain(window);
             return false;
@@ -520,9 +532,7 @@ QList<QWidget*> KeyboardHandOver::drawnWidgets(const QWidget* area)
 
 void KeyboardHandOver::orderChain(QWidget* window)
 {
-    // The main window's panes link their own chains (UiUtils::setTabOrderAfter), as their
-    // contents come and go.
-    if (!window || !window->isVisible() || window->inherits("QMainWindow"))
+    if (!window || !window->isVisible())
         return;
     holdGroupsOnChecked(window);
     // A ring: from the control Qt's chain has first now, where activating a window without
@@ -532,8 +542,13 @@ void KeyboardHandOver::orderChain(QWidget* window)
     for (QWidget* next = window->nextInFocusChain(); next && next != window && first < 0;
          next = next->nextInFocusChain())
         first = chain.indexOf(next);
-    // Never a window's own button (a close box first made): its first field instead.
-    if (first >= 0 && windowButton(chain.at(first), window)) {
+    // Never a window's own button (a close box first made, a title bar laid out first): its
+    // first field instead. Activation gives the keyboard to the first in the chain that takes Tab.
+    int taking = -1;
+    for (int at = 0; first >= 0 && taking < 0 && at < chain.size(); ++at)
+        if (isStop(chain.at((first + at) % chain.size()), window))
+            taking = (first + at) % chain.size();
+    if (taking >= 0 && windowButton(chain.at(taking), window)) {
         const int field = chain.indexOf(firstField(window));
         if (field >= 0)
             first = field;
@@ -553,11 +568,23 @@ void KeyboardHandOver::orderChain(QWidget* window)
             deepest = deepest->focusProxy();
         holders[deepest].prepend(widget);
     }
+    // A control hidden for now keeps its place, just after the one it followed: should it
+    // show again and take the keyboard before the next ordering (a button a page brings
+    // back), it is where it lies.
+    const QSet<QWidget*> ordered(chain.begin(), chain.end());
+    QHash<const QWidget*, QVector<QWidget*>> hiddenAfter;
+    const QWidget* last = nullptr;
+    for (QWidget* at = window->nextInFocusChain(); at && at != window; at = at->nextInFocusChain()) {
+        if (ordered.contains(at))
+            last = at;
+        else if (last && !at->isVisible() && at->focusPolicy() != Qt::NoFocus && at->window() == window)
+            hiddenAfter[last] << at;
+    }
     // Each holder lies just before its stop; linked as plain stops, so that Qt moves no
     // compound control's parts along with it.
     QVector<QWidget*> linked;
     for (QWidget* stop : chain)
-        linked << holders.value(stop).toVector() << stop;
+        linked << holders.value(stop).toVector() << stop << hiddenAfter.value(stop);
     UiUtils::setTabOrderAfter(window, linked);
 }
 

@@ -52,8 +52,7 @@ public:
     // before its own contents; child windows left out.
     static QList<QWidget*> drawnWidgets(const QWidget* area);
     // The window's Tab chain to the order drawn: each choice group's stop its checked
-    // choice, then Tab and Shift+Tab walk drawnStops round. Not the main window's, whose
-    // panes link their own.
+    // choice, then Tab and Shift+Tab walk drawnStops round.
     static void orderChain(QWidget* window);
     // Of the choices of one exclusive group, the checked one shown is the group's only Tab
     // stop; with none, every choice that takes the keyboard is one.
