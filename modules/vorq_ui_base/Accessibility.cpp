@@ -1309,7 +1309,10 @@ QAccessible::Id& toldFocused()
 }
 const int kCaretWaitMs = 500;
 
-void deliverHeldCaret(QAccessible::Id field)
+// The web engine's interfaces come from a library built without type information, whose
+// virtual tables the undefined-behaviour sanitizer takes for no object's: the functions that
+// call interfaces of any origin (these three) are left out of its check of dynamic types.
+__attribute__((no_sanitize("vptr"))) void deliverHeldCaret(QAccessible::Id field)
 {
     HeldCaret& held = heldCaret();
     if (!field || held.field != field)
@@ -1322,7 +1325,7 @@ void deliverHeldCaret(QAccessible::Id field)
 }
 
 // Whether the event is a caret that waits for its field's focus.
-bool caretHeld(QAccessibleEvent* event, QAccessibleInterface* iface)
+__attribute__((no_sanitize("vptr"))) bool caretHeld(QAccessibleEvent* event, QAccessibleInterface* iface)
 {
     if (event->type() == QAccessible::Focus && iface) {
         toldFocused() = QAccessible::uniqueId(iface);
@@ -1358,7 +1361,7 @@ bool pageFocusAway(QAccessibleInterface* iface)
 // Qt's line edit tells every client of the bus the characters typed into and taken out of
 // a password field. Such a field's text events carry only the mask the screen shows (none
 // at all when it shows nothing): a reader hears that a character came or went, never which.
-void keepSecrets(QAccessibleEvent* event)
+__attribute__((no_sanitize("vptr"))) void keepSecrets(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::Focus && pageFocusAway(event->accessibleInterface()))
         return;

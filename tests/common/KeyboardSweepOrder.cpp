@@ -52,12 +52,15 @@ QString described(const QWidget* widget)
     return line;
 }
 
-// Whether anything answers the object's signal (QObject keeps that to its own classes).
+// Whether anything answers the object's signal (QObject keeps that to its own classes: its
+// member is reached through a class of them, then called on the object as it is, which a
+// cast to that class would not be).
 struct Answered : QObject
 {
     static bool by(const QObject* object, const char* signal)
     {
-        return static_cast<const Answered*>(object)->receivers(signal) > 0;
+        int (QObject::*receiversOf)(const char*) const = &Answered::receivers;
+        return (object->*receiversOf)(signal) > 0;
     }
 };
 

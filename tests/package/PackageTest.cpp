@@ -514,12 +514,15 @@ TEST_F(PackageTest, TheInstalledProgramsAndLibrariesAreHardened)
         }
     }
     // The libraries whose code copies into buffers of a size the compiler knows (file
-    // paths, formatted numbers) call the checked forms.
+    // paths, formatted numbers) call the checked forms; the sanitized build, whose own
+    // checks take their place, is built without them.
+#if !defined(__SANITIZE_ADDRESS__)
     for (const char* library : {"libvorq_base.so", "libvorq_core.so"}) {
         const QString elf = QString::fromLatin1(outputOf(
             QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), installed + "/" + library}));
         EXPECT_TRUE(elf.contains(QRegularExpression(QStringLiteral(" __\\w+_chk@")))) << library;
     }
+#endif
 }
 
 // An installation that could never start a downloaded installer is offered nothing to
@@ -749,8 +752,9 @@ protected:
         ASSERT_TRUE(m_prefix.isValid());
         m_root = m_prefix.path() + QStringLiteral("/disk");
         ASSERT_TRUE(QDir().mkpath(m_root));
-        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_root).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                          "size=256m,mode=0755"),
+        // First with the tmpfs's own room (half the memory, taken only as it is written): the
+        // sanitized build installs a folder of several hundred megabytes.
+        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_root).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755"),
                   0)
             << "no tmpfs (" << std::strerror(errno) << "): the suite runs this case in a mount namespace (unshare)";
         m_mounted = true;
@@ -808,8 +812,10 @@ QProcessEnvironment commitDated()
 }
 
 // Runs the program in the folder to its end; its output when it failed, else empty.
+// Ten minutes to end, four times that under the sanitizers (the sanitized programs and
+// their symbols are several times the size to pack).
 QString runIn(const QString& folder, const QString& program, const QStringList& arguments,
-              const QProcessEnvironment& environment, int timeoutMs = 600000)
+              const QProcessEnvironment& environment, int timeoutMs = testsupport::slowed(600000))
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -1049,13 +1055,17 @@ TEST(PackageBuild, ThePackageAndItsDebugPackageCarryTheCommandAndNothingOfTheirM
     const std::string entry = testsupport::readFile(
         (unpacked.path() + "/usr/share/applications/" + kDesktopId + ".desktop").toStdString());
     EXPECT_NE(entry.find("\nExec=\"/opt/kiv_tallo_workbench/kiv_tallo_workbench\"\n"), std::string::npos) << entry;
-    // No file names the build machine's folders.
+    // No file names the build machine's folders (but the sanitized build's, whose sanitizers'
+    // names of the source files no prefix map rewrites, as PackageReproducible says; the
+    // package is never built so).
+#if !defined(__SANITIZE_ADDRESS__)
     const QByteArray source = QByteArrayLiteral(VORQ_PACKAGE_SOURCE_DIR);
     for (const QString& file : elfFiles(unpacked.path() + QStringLiteral("/opt/kiv_tallo_workbench"))) {
         QFile elf(file);
         ASSERT_TRUE(elf.open(QIODevice::ReadOnly));
         EXPECT_EQ(elf.readAll().indexOf(source), -1) << file.toStdString();
     }
+#endif
 
     // What the programs load beyond their libraries, each named once; nothing the named
     // ones bring anyway.
@@ -1138,6 +1148,12 @@ QString cached(const QString& build, const QString& name)
 // symbols) is PackageBuild's.
 TEST(PackageReproducible, ALibraryIsTheSameBytesWithTheCompilerCacheAndWithoutItFromTwoCheckouts)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // GCC 12 writes the sanitizers' names of the source files (their reports' and globals'
+    // locations) as it was given them, which no prefix map rewrites: the absolute paths
+    // CMake gives, the batches' includes among them. The package is never built so.
+    GTEST_SKIP() << "the sanitizers keep the source files' absolute paths";
+#endif
     const QString source = QStringLiteral(VORQ_PACKAGE_SOURCE_DIR);
     const QString build = QStringLiteral(VORQ_PACKAGE_BUILD_DIR);
     QString buildInCheckout = QDir(source).relativeFilePath(build);

@@ -83,24 +83,26 @@ protected:
     }
 
     // The consultation's row, clicked as the agent opens it (again when a list delivered
-    // meanwhile moved it).
+    // meanwhile moved it). False once the window is gone.
     bool openConsultation(const std::string& pin)
     {
-        vorq::TreeWidget* tree = consultations()->onlineTree();
         const QString key = agent::consultationInfo(pin).sessionID;
         auto sessions = fromCore<&VORQCore::sessionService>();
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        for (int attempt = 0; attempt < 5 && consultations(); ++attempt) {
             const QRect row = rowRect(pin);
             if (row.isValid())
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-            if (testsupport::pumpUntil([&] { return sessions->receptionSessionID() == key; }, 3000))
-                return true;
+                QTest::mouseClick(consultations()->onlineTree()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+            if (testsupport::pumpUntil([&] { return !window || sessions->receptionSessionID() == key; }, 3000))
+                return window && sessions->receptionSessionID() == key;
         }
         return false;
     }
 
+    // Invalid once the window is gone.
     QRect rowRect(const std::string& pin) const
     {
+        if (!consultations())
+            return QRect();
         vorq::TreeWidget* tree = consultations()->onlineTree();
         const QString key = agent::consultationInfo(pin).sessionID;
         for (int row = 0; row < tree->nodeCount(); ++row)

@@ -174,7 +174,7 @@ protected:
             window->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
         }
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
     }
 
     void TearDown() override
@@ -183,40 +183,59 @@ protected:
         AssembledWindowTest::TearDown();
     }
 
-    ReceptionEditBoxWidget* editBox() const { return window->findChild<ReceptionEditBoxWidget*>(); }
-    TextEdit* input() const { return editBox()->textEdit(); }
+    // Null once the window is gone.
+    ReceptionEditBoxWidget* editBox() const { return window ? window->findChild<ReceptionEditBoxWidget*>() : nullptr; }
+    TextEdit* input() const
+    {
+        ReceptionEditBoxWidget* box = editBox();
+        return box ? box->textEdit() : nullptr;
+    }
     int consultationCount() const { return consultations() ? consultations()->onlineTree()->nodeCount() : -1; }
     static QString openCustomer() { return fromCore<&VORQCore::sessionService>()->receptionSessionID(); }
 
     // The reception screen in front, a consultation open, the caret in its empty input box.
-    void atTheBox()
+    // Fails, touching nothing of it, once the main window is gone: a step before ended the
+    // account, and every step after would read the freed window.
+    [[nodiscard]] ::testing::AssertionResult atTheBox()
     {
+        const auto failed = [this](const char* what) {
+            return ::testing::AssertionFailure() << (window ? what : "the main window is gone");
+        };
         if (!window)
-            return;
+            return failed("the main window is gone");
         // All but the main window and the tray icon's, which stays as on the agent's desktop.
         for (QWidget* open : QApplication::topLevelWidgets())
             if (open != window && open->isVisible() && !open->inherits("QSystemTrayIconSys"))
                 open->close();
+        auto* container = window ? window->findChild<ReceptionContainerWidget*>() : nullptr;
+        if (!container)
+            return failed("no reception screen in the main window");
         if (QWidget* reception = window->findChild<QWidget*>(QStringLiteral("LeftbarReception")))
-            if (!window->findChild<ReceptionContainerWidget*>()->isVisible())
+            if (!container->isVisible())
                 QTest::mouseClick(reception, Qt::LeftButton);
         // The consultations' tab, after the consulted or group tab.
-        if (!consultations() || !consultations()->isVisible())
+        if (window && (!consultations() || !consultations()->isVisible()))
             if (QWidget* tab = window->findChild<QAbstractButton*>(QStringLiteral("Consulting")))
                 QTest::mouseClick(tab, Qt::LeftButton);
-        testsupport::pumpUntil([this] { return consultations() && consultations()->isVisible(); }, 3000);
+        testsupport::pumpUntil([this] { return !window || (consultations() && consultations()->isVisible()); }, 3000);
         if (!consultations())
-            return;
+            return failed("no consultation list in the main window");
         if (consultationCount() < 2)
             customersWrite({"keys" + std::to_string(++m_written)});
-        if (openCustomer().isEmpty() || !consultations()->onlineTree()->node(QStringList{openCustomer()}))
-            QTest::mouseClick(consultations()->onlineTree()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              consultations()->onlineTree()->visualRect(consultations()->onlineTree()->model()->index(0, 0)).center());
-        testsupport::pumpUntil([this] { return !openCustomer().isEmpty() && input()->isVisible(); }, 3000);
+        if (!consultations())
+            return failed("no consultation list in the main window");
+        TreeWidget* tree = consultations()->onlineTree();
+        if (openCustomer().isEmpty() || !tree->node(QStringList{openCustomer()}))
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualRect(tree->model()->index(0, 0)).center());
+        testsupport::pumpUntil([this] { return !window || (!openCustomer().isEmpty() && input() && input()->isVisible()); }, 3000);
+        if (!input())
+            return failed("no input box in the main window");
         window->activateWindow();
         input()->clear();
         input()->setFocus(Qt::MouseFocusReason);
-        testsupport::pumpUntil([this] { return QApplication::focusWidget() == input(); }, 2000);
+        testsupport::pumpUntil([this] { return !window || QApplication::focusWidget() == input(); }, 2000);
+        return window ? ::testing::AssertionSuccess() : failed("the main window is gone");
     }
 
     // What one Escape did to what the control opened.
@@ -429,27 +448,34 @@ TEST_F(SessionKeysTest, EscapeClosesWhatEveryControlOpensAndKeepsTheConsultation
             faults << row.control + QStringLiteral(": after ") + row.opened + QStringLiteral(" the focus is on ")
                           + row.focusAfter + QStringLiteral(", not ") + row.focusBefore;
     };
-    for (QWidget* area : std::initializer_list<QWidget*>{reception, window->tabBar(), window->leftBar()}) {
-        ASSERT_NE(area, nullptr);
+    // What the table did last, named when the window is gone: it may go a while after.
+    QString last = QStringLiteral("the start");
+    const QList<QPointer<QWidget>> areas{reception, window->tabBar(), window->leftBar()};
+    for (const QPointer<QWidget>& area : areas) {
+        ASSERT_FALSE(area.isNull()) << "the main window went after " << last.toStdString();
         for (const QPointer<QWidget>& control : controlsOf(area)) {
-            atTheBox();
+            ASSERT_TRUE(atTheBox()) << "after " << last.toStdString();
             if (!control || !control->isVisible() || !control->isEnabled())
                 continue;
             qDebug().noquote() << "clicking" << nameOf(control);
             const Row first = escapeWhatItOpens(control);
-            ASSERT_FALSE(window.isNull()) << "the main window went after " << first.control.toStdString();
+            last = first.control;
+            ASSERT_FALSE(window.isNull()) << "the main window went after " << last.toStdString();
             QList<Row> rows{first};
             // What each entry of the menu it opens opens in turn.
             for (int entry = 0; entry < first.entries.size(); ++entry) {
-                atTheBox();
-                if (control && control->isVisible())
+                ASSERT_TRUE(atTheBox()) << "after " << last.toStdString();
+                if (control && control->isVisible()) {
                     rows << escapeWhatItOpens(control, entry);
-                ASSERT_FALSE(window.isNull()) << "the main window went after " << rows.last().control.toStdString();
+                    last = rows.last().control;
+                }
+                ASSERT_FALSE(window.isNull()) << "the main window went after " << last.toStdString();
             }
             for (const Row& row : rows)
                 check(row);
         }
     }
+    ASSERT_TRUE(atTheBox()) << "after " << last.toStdString();
     qDebug().noquote() << "opened and closed:\n  " + table.join(QStringLiteral("\n  "));
     EXPECT_GE(opened, 10) << "the screen's controls open their popups, dialogs and menus";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
@@ -466,7 +492,7 @@ TEST_F(SessionKeysAwayTest, EscapeInThePersonalDataGivesTheKeyboardBackToTheHead
             head = control;
     ASSERT_NE(head, nullptr);
     for (int round = 0; round < 2; ++round) {
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         // A dialog known to open: the time it may take to settle and take the keyboard.
         const Row row = escapeWhatItOpens(head, -1, 4000);
         EXPECT_EQ(row.opened.toStdString(), "vorq::PersonalDataDialog");
@@ -549,7 +575,7 @@ TEST_F(SessionKeysTest, EscapeAfterAnotherRowsMenuEndsTheOpenConsultation)
         // The list takes one ending in 200 ms (ConsultingWidget's debounce).
         if (fromTheBox)
             testsupport::pumpFor(250);
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         const QString open = openCustomer();
         QString other;
         for (int at = 0; at < tree->nodeCount() && other.isEmpty(); ++at)
@@ -613,7 +639,7 @@ TEST_F(SessionKeysTest, TheReceptionSearchResultsAreWalkedByKeysAndEscapeClosesT
         const int section = pass == 2 ? 6 : 3;
         const QString wanted = pass == 2 ? QStringLiteral("order-cust") : QStringLiteral("cust1");
         SCOPED_TRACE(escape ? "Escape" : pass == 1 ? "Down and Return on a customer" : "Down and Return on an order");
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         // The box holds text, reported as the agent left it.
         auto reported = std::make_shared<QString>();
         const QMetaObject::Connection report = QObject::connect(
@@ -702,7 +728,7 @@ TEST_F(SessionKeysTest, AltWLeavesTheKeyboardInTheOpenedCustomersBox)
     };
     for (const auto& [name, reach] : ways) {
         SCOPED_TRACE(name);
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         // Another customer than the open one waits longest: the open one was answered.
         const QString before = openCustomer();
         QWidget* from = reach();
@@ -894,7 +920,7 @@ TEST_F(SessionKeysTest, EveryWayIntoAChatFromTheDesktopLeavesTheKeyboardInTheOpe
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         const QString opened = way.open();
         ASSERT_FALSE(opened.isEmpty()) << "the way in did not come";
         EXPECT_TRUE(testsupport::pumpUntil([&] {
@@ -925,7 +951,7 @@ TEST_F(SessionKeysTest, EveryKeyThatMovesTheListsRowOpensItsChatAndEscapeEndsTha
         {Qt::Key_Home, false}, {Qt::Key_End, true}, {Qt::Key_PageUp, false}, {Qt::Key_PageDown, true}};
     for (const auto& [key, fromTheTop] : keys) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         ASSERT_GE(tree->nodeCount(), 2);
         const QString from = tree->node(fromTheTop ? 0 : tree->nodeCount() - 1)->nodeKey();
         const QString to = tree->node(fromTheTop ? tree->nodeCount() - 1 : 0)->nodeKey();
@@ -954,7 +980,7 @@ TEST_F(SessionKeysTest, EveryKeyThatMovesTheListsRowOpensItsChatAndEscapeEndsTha
     // A letter goes to the next row whose name begins with it, as the rows are heard.
     // The new-feature notes, which the offscreen platform activates as they come, go first.
     ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
-    atTheBox();
+    ASSERT_TRUE(atTheBox());
     ASSERT_GE(tree->nodeCount(), 2);
     const QString first = tree->node(0)->nodeKey();
     const QString second = tree->node(1)->nodeKey();
@@ -1012,7 +1038,7 @@ TEST_F(SessionKeysTest, TheArrowsInATreeOrAPageKeepTheCustomerAndTheBoxStillSwit
         testsupport::pumpFor(300);
         walkTrees(QString::fromLatin1(name));
     }
-    atTheBox();
+    ASSERT_TRUE(atTheBox());
     // What a page forwards: its arrows and its Escape, as virtual-key codes.
     for (uint code : {0x28u, 0x26u, 0x1Bu}) {
         VORQBrowser::Instance()->SendWebKeyEvent(code, 0);
@@ -1025,10 +1051,10 @@ TEST_F(SessionKeysTest, TheArrowsInATreeOrAPageKeepTheCustomerAndTheBoxStillSwit
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
 
     // In the empty box Down opens the next customer, and Escape ends the open one.
-    atTheBox();
+    ASSERT_TRUE(atTheBox());
     pressKey(Qt::Key_Down);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return openCustomer() != customer; })) << "Down in the empty box switches";
-    atTheBox();
+    ASSERT_TRUE(atTheBox());
     const QString ended = openCustomer();
     // Not while a dialog is open over the window, though the key came to the box: the chat
     // tools' settings, opened by the tool bar's button.
@@ -1043,7 +1069,7 @@ TEST_F(SessionKeysTest, TheArrowsInATreeOrAPageKeepTheCustomerAndTheBoxStillSwit
     EXPECT_EQ(consultationCount(), count);
     ToolsSettingDialog::openDialog()->close();
     testsupport::pumpFor(100);
-    atTheBox();
+    ASSERT_TRUE(atTheBox());
     const int before = consultationCount();
     pressKey(Qt::Key_Escape);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return consultationCount() == before - 1; }))
@@ -1162,7 +1188,7 @@ TEST_P(ReceptionByKeysTest, TheSearchFieldsAreTabStopsThatTakeTheLetters)
     for (QLineEdit* field : fields) {
         ASSERT_NE(field, nullptr);
         SCOPED_TRACE(field->placeholderText().toStdString());
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         ASSERT_GE(keywalk::tabTo(field, 120), 0) << "Tab never reaches the field";
         QTest::keyClicks(field, QStringLiteral("cust"));
         EXPECT_EQ(field->text(), QStringLiteral("cust"));
@@ -1177,7 +1203,7 @@ TEST_P(ReceptionByKeysTest, TheListsToolsAreTabStopsWhoseMenusOpenUnderThem)
         SCOPED_TRACE(name);
         auto* tool = consultations()->findChild<QAbstractButton*>(QLatin1String(name));
         ASSERT_NE(tool, nullptr) << "the tool is no button of the keyboard";
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         parkPointer();
         ASSERT_GE(keywalk::tabTo(tool, 120), 0) << "Tab never reaches the tool";
         const QRect menu = menuOpenedBy([] { keywalk::press(Qt::Key_Space); });
@@ -1209,7 +1235,7 @@ TEST_P(ReceptionByKeysTest, TheSortMenuTicksTheListsOrderAtItsTopLevel)
         SCOPED_TRACE(c.order);
         sessions->settingSort(c.order);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return sessions->sortSetting() == c.order; }));
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         parkPointer();
         ASSERT_GE(keywalk::tabTo(sort, 120), 0) << "Tab never reaches Sort";
         struct Entry
@@ -1275,7 +1301,7 @@ TEST_P(ReceptionByKeysTest, MenusOpenedByAKeyComeUpAtTheirButton)
     for (const auto& [what, button] : buttons) {
         SCOPED_TRACE(what);
         ASSERT_NE(button, nullptr);
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         parkPointer();
         button->setFocus(Qt::TabFocusReason);
         const QRect menu = menuOpenedBy([] { keywalk::press(Qt::Key_Space); });
@@ -1292,7 +1318,7 @@ TEST_P(ReceptionByKeysTest, TheRowsMenuOpensByTheMenuKeyAndShiftF10UnderTheRow)
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, Qt::NoModifier},
                                                              {Qt::Key_F10, Qt::ShiftModifier}};
     for (const auto& [key, modifiers] : keys) {
-        atTheBox();
+        ASSERT_TRUE(atTheBox());
         parkPointer();
         list->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(list->currentIndex().isValid());

@@ -120,6 +120,9 @@ SettingsPanel::SettingsPanel(QWidget* parent)
 
 SettingsPanel::~SettingsPanel()
 {
+    // Cut here, not by QObject's destructor: QWidget's, which runs first, moves the focus off
+    // the children it deletes, and the handler would run on what is no longer a panel.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     m_lifeToken.reset();
     m_settingHandle.releaseLifeToken();
 }

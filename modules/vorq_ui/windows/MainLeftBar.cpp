@@ -398,11 +398,13 @@ void MainLeftBar::slotSearchBtn()
 
 void MainLeftBar::slotCloseSearchPopup()
 {
-    if (!d->searchPopup)
+    SearchPopupWidget* popup = d->searchPopup;
+    if (!popup)
         return;
-    d->searchPopup->hide();
-    d->searchPopup->deleteLater();
+    // Let go first: the popup hidden tells its close, which comes back here.
     d->searchPopup = nullptr;
+    popup->hide();
+    popup->deleteLater();
     VORQCore::clickBuryingPoint("Tallo_SearchBox_Close");
 }
 

@@ -59,7 +59,12 @@ MainRightStack::MainRightStack(const QWeakPointer<IWidgetViewDelegate>& viewDele
 {
 }
 
-MainRightStack::~MainRightStack() = default;
+MainRightStack::~MainRightStack()
+{
+    // Cut here, not by QObject's destructor: QWidget's, which runs first, moves the focus off
+    // the pages and dialogs it deletes, and the handler would run on what is no longer a stack.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MainRightStack::init()
 {
