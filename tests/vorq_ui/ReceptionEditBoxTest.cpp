@@ -30,6 +30,7 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/Toast.h"
 
 #include <QAccessible>
@@ -905,6 +906,28 @@ TEST_F(ReceptionEditBoxTest, ATypedKeyRepaintsTheEditAloneOverItsWhite)
         inked += shown.pixelColor(x, text.center().y()) != QColor(QStringLiteral("#FFFFFF"));
     EXPECT_GT(inked, 0);
     EXPECT_EQ(plainText(box), QStringLiteral("first wordswx"));
+}
+
+// The placeholder is drawn in the viewport's font: the hint's 12 px whether the box was
+// built under the application's font or saw it change since, as the window changes it at
+// a new DPI, and the typed text keeps the box's own 14 px.
+TEST_F(ReceptionEditBoxTest, ThePlaceholderKeepsItsSizeWhateverTheApplicationFontDid)
+{
+    ReceptionEditBoxWidget* box = makeBox(open("hint1"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    TextEdit* edit = box->textEdit();
+    const int hint = UiUtils::getDefaultFont(12, 50).pixelSize();
+    const int typed = UiUtils::getDefaultFont(14, 50).pixelSize();
+    EXPECT_EQ(edit->viewport()->font().pixelSize(), hint) << "as built";
+    const QFont before = QApplication::font();
+    QFont other = before;
+    other.setPixelSize(before.pixelSize() + 5);
+    QApplication::setFont(other);
+    QApplication::setFont(before);
+    box->adjustForDpi();
+    testsupport::pumpFor(50);
+    EXPECT_EQ(edit->viewport()->font().pixelSize(), hint) << "after the application's font changed";
+    EXPECT_EQ(edit->font().pixelSize(), typed);
 }
 
 // Only http and https links of the text edit open; the invite-order page takes only a

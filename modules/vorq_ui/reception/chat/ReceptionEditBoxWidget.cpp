@@ -349,6 +349,10 @@ void ReceptionEditBoxWidget::setWindowRectDpi()
 {
     m_textEdit->setMinimumHeight(DpiTool::scaleDefault(60));
     m_textEdit->setFont(UiUtils::getDefaultFont(14, 50));
+    // The placeholder is drawn in the viewport's font. Under a style sheet the viewport
+    // does not follow the box's font, so left alone it kept whichever font an earlier
+    // window or DPI had handed it; set, it stays the hint's own size.
+    m_textEdit->viewport()->setFont(UiUtils::getDefaultFont(12, 50));
     for (PushButton* button : {m_fontButton, m_emojiButton, m_imageButton, m_screenshotButton, m_calcButton,
                                m_fileButton, m_videoButton, m_evaluateButton, m_quickReplyButton, m_historyButton,
                                m_redPacketButton, m_inviteOrderButton})
