@@ -98,7 +98,8 @@ public:
     // that consultation is the colleague's.
     void handOverConsultation(const QSessionInfo& info);
     // On the main thread: whether the consultation is still the one handed over (its chat
-    // opens read-only); nothing is answered without the module.
+    // opens read-only); nothing is answered without the module. Called there, a consultation
+    // never handed over is answered before the call returns.
     void queryHandedOver(const QString& sessionID, std::function<void(bool)> callback);
     // Kind 2: the other answered consultations leave the current list; kind 1: those
     // answered 30 minutes ago or earlier.

@@ -483,6 +483,10 @@ void UiUtils::closeWindow(QWidget* widget, QDialog::DialogCode code)
 
 void UiUtils::setUnavailable(QWidget* control, const QString& reason)
 {
+    // The same state again (each chat opened sets it) restyles and repaints nothing.
+    if (control->property(kUnavailable).toBool() == !reason.isEmpty()
+        && control->property(kUnavailableReason).toString() == reason)
+        return;
     control->setProperty(kUnavailable, !reason.isEmpty());
     control->setProperty(kUnavailableReason, reason);
     control->setAccessibleDescription(reason);

@@ -491,6 +491,37 @@ TEST_F(SessionModuleTest, ARunTouchingASessionTwiceLeavesWhatTwoCallsLeave)
     EXPECT_EQ(std::get<2>(kept("run-fresh")), u64(30));
 }
 
+// Each opening of a chat asks whether its consultation was handed over to a colleague. One
+// never handed over is answered during the call, while the queue is still busy; one
+// handed over is answered behind its hand-over, from the stored consultation.
+TEST_F(SessionModuleTest, OnlyAConsultationHandedOverWaitsForTheQueueToSaySo)
+{
+    openUser();
+    const SessionModel alice = consultation("alice");
+    module->updateLastMessage(alice, false);
+    ASSERT_EQ(alice.sessionID, storedRow("alice").sessionID);
+    // The queue held busy: an answer that waited for it comes after the check.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    module->querySessionModel(4, alice.sessionID, [held](SessionModel) {
+        for (int i = 0; i < 5000 && held->load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    auto never = std::make_shared<std::atomic<int>>(-1);
+    module->queryHandedOver(alice.sessionID, [never](bool handed) { *never = handed ? 1 : 0; });
+    EXPECT_EQ(0, never->load()) << "the answer for a consultation never handed over waited for the queue";
+    *held = false;
+
+    SessionModel leaving;
+    leaving.sessionType = 4;
+    leaving.sessionID = alice.sessionID;
+    module->handOverConsultation(leaving);
+    auto handed = std::make_shared<std::atomic<int>>(-1);
+    module->queryHandedOver(alice.sessionID, [handed](bool answer) { *handed = answer ? 1 : 0; });
+    ASSERT_TRUE(testsupport::pumpUntil([handed] { return handed->load() != -1; }));
+    EXPECT_EQ(1, handed->load());
+    EXPECT_EQ(0, storedRow("alice").consultFlag);
+}
+
 TEST_F(SessionModuleTest, NothingRunsAfterQuit)
 {
     openUser();

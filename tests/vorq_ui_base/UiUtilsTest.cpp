@@ -17,6 +17,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -237,6 +239,41 @@ TEST_F(UiUtilsTest, WindowsAndStyleRefresh)
     widget.show();
     UiUtils::closeWindow(&widget, QDialog::Accepted);
     EXPECT_FALSE(widget.isVisible());
+}
+
+// Each chat opened sets its tools' state again: the same state again changes nothing (no
+// restyle, which repaints the control); another state does.
+TEST_F(UiUtilsTest, AnUnavailableControlIsRestyledOnlyWhenItsStateChanges)
+{
+    struct CountingStyle : QProxyStyle
+    {
+        int polished = 0;
+        void polish(QWidget* widget) override
+        {
+            ++polished;
+            QProxyStyle::polish(widget);
+        }
+        using QProxyStyle::polish;
+    };
+    CountingStyle style;
+    QPushButton button;
+    button.setStyle(&style);
+    const auto restyles = [&](const QString& reason) {
+        const int before = style.polished;
+        UiUtils::setUnavailable(&button, reason);
+        return style.polished - before;
+    };
+    EXPECT_EQ(restyles(QStringLiteral("Not for this customer")), 1);
+    EXPECT_TRUE(button.property("unavailable").toBool());
+    EXPECT_EQ(button.accessibleDescription(), QStringLiteral("Not for this customer"));
+    EXPECT_EQ(restyles(QStringLiteral("Not for this customer")), 0) << "the same state was restyled";
+    EXPECT_EQ(restyles(QStringLiteral("Not in this shop")), 1);
+    EXPECT_EQ(button.accessibleDescription(), QStringLiteral("Not in this shop"));
+    EXPECT_EQ(restyles(QString()), 1);
+    EXPECT_FALSE(button.property("unavailable").toBool());
+    EXPECT_TRUE(button.accessibleDescription().isEmpty());
+    EXPECT_FALSE(UiUtils::tellUnavailable(&button));
+    EXPECT_EQ(restyles(QString()), 0) << "the same state was restyled";
 }
 
 TEST_F(UiUtilsTest, PicturesOfFilesGoToTheClipboard)

@@ -307,13 +307,29 @@ void SessionModule::moveConsultToHistory(int kind, const SessionModel& session,
 
 void SessionModule::handOverConsultation(const SessionModel& session)
 {
+    if (!d)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(d->handedOverMutex);
+        d->handedOverIds.insert(session.sessionID);
+    }
     runOnQueue([session](SessionModulePrivate& p) { p.processor->handOverConsultation(session); });
 }
 
 void SessionModule::queryHandedOver(const std::string& sessionID, std::function<void(bool)> callback)
 {
-    if (!callback)
+    if (!d || !callback)
         return;
+    bool noted = false;
+    {
+        std::lock_guard<std::mutex> lock(d->handedOverMutex);
+        noted = d->handedOverIds.count(sessionID) != 0;
+    }
+    if (!noted) {
+        callback(false);
+        return;
+    }
+    // Behind the hand-over's own job: the stored consultation says whether it still holds.
     runOnQueue([sessionID, callback = std::move(callback)](SessionModulePrivate& p) {
         callback(p.processor->isHandedOver(sessionID));
     });

@@ -60,7 +60,8 @@ public:
     void moveConsultToHistory(int kind, const SessionModel& session, std::function<void(SessionModel)> callback);
     // Out of the current list, and kept out of it while that consultation is a colleague's.
     void handOverConsultation(const SessionModel& session);
-    // On the queue: whether the consultation is still the colleague's it was handed to.
+    // Whether the consultation is still the colleague's it was handed to: at once on the
+    // caller's thread for one never handed over in this run, else on the queue.
     void queryHandedOver(const std::string& sessionID, std::function<void(bool)> callback);
     // On the queue, only when a session is found.
     void switchLatestIncomingSession(std::function<void(SessionModel)> callback);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     // The holds of a chat batch's refresh; the run waits unposted while there are any.
     int lastMessagesHolds = 0;
     bool lastMessagesRunPosted = false;
+    // The consultations handed over in this run, noted as the call is made: the opening of
+    // any other, which is nearly every opening, is answered without a turn of the queue.
+    std::mutex handedOverMutex;
+    std::set<std::string> handedOverIds;
 
 private:
     // A store opened at last: the observer's start and, after a login, the catch-up.
