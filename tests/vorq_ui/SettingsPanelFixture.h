@@ -16,6 +16,7 @@
 #include "vorq_ui_base/ZorvanShortcut.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -88,6 +89,9 @@ class SettingsPanelTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
+        m_configBefore = qgetenv("XDG_CONFIG_HOME");
+        m_configWasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        m_programBefore = QCoreApplication::applicationName();
         WorkbenchTest::SetUp();
         ASSERT_TRUE(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
@@ -104,6 +108,17 @@ protected:
                 return !scenes->empty();
             },
             15000));
+    }
+
+    // The configuration folder (removed with the case) and the program's name (a case of a
+    // group of accounts names it) as they were: the next case reads its own.
+    void TearDown() override
+    {
+        if (m_configWasSet)
+            qputenv("XDG_CONFIG_HOME", m_configBefore);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        QCoreApplication::setApplicationName(m_programBefore);
     }
 
     std::unique_ptr<vorq::SettingsPanel> openPanel(std::function<bool()> host = [] { return false; })
@@ -143,5 +158,8 @@ protected:
     }
 
     QTemporaryDir m_config;
+    QByteArray m_configBefore;
+    bool m_configWasSet = false;
+    QString m_programBefore;
     std::shared_ptr<SettingService> m_settings;
 };

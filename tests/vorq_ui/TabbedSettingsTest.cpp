@@ -46,6 +46,8 @@ class TabbedSettingsTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
+        m_configBefore = qgetenv("XDG_CONFIG_HOME");
+        m_configWasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
         WorkbenchTest::SetUp();
         ASSERT_TRUE(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
@@ -53,7 +55,15 @@ protected:
         ASSERT_NE(m_settings, nullptr);
         vorq::AppSetting::instance()->init();
     }
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The configuration folder as it was: this case's goes with it.
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_configWasSet)
+            qputenv("XDG_CONFIG_HOME", m_configBefore);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
 
     static std::unique_ptr<BaseSettings> openTab(bool host)
     {
@@ -84,6 +94,8 @@ protected:
     }
 
     QTemporaryDir m_config;
+    QByteArray m_configBefore;
+    bool m_configWasSet = false;
     std::shared_ptr<SettingService> m_settings;
 };
 
