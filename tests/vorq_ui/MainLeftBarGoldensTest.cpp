@@ -13,6 +13,7 @@
 #include "vorq_ui/windows/MainLeftbarCenter.h"
 #include "vorq_ui/windows/MainLeftbarMore.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LeftbarButton.h"
 #include "vorq_ui_base/PushButton.h"
 
@@ -41,16 +42,20 @@ class MainLeftBarGoldensTest : public testsupport::InEachLanguage, public Workbe
 protected:
     void SetUp() override
     {
+        m_skinBefore = GlobalSkinManager::Instance()->getCurrentSkinName();
+        m_versionBefore = QCoreApplication::applicationVersion();
         WorkbenchTest::SetUp();
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }
+    // The skin and the version the case found: the bar's own are this case's only.
     void TearDown() override
     {
         m_window.reset();
         testsupport::pumpFor(50);
-        testsupport::useDpiAndSkin(96, kSkin);
+        testsupport::useDpiAndSkin(96, m_skinBefore);
+        QCoreApplication::setApplicationVersion(m_versionBefore);
         WorkbenchTest::TearDown();
     }
 
@@ -79,6 +84,8 @@ protected:
     }
 
     std::unique_ptr<QWidget> m_window;
+    QString m_skinBefore;
+    QString m_versionBefore;
 };
 
 TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
