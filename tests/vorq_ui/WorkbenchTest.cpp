@@ -73,18 +73,22 @@ void WorkbenchTest::SetUp()
 
 void EngineWorkbenchTest::SetUp()
 {
-    const auto start = [](testsupport::UiWorkbench& made) {
-        return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
+    const std::string failed = startWorkbenchWithEngine("example.test");
+    ASSERT_TRUE(failed.empty()) << failed;
+    WorkbenchTest::SetUp();
+}
+
+std::string WorkbenchTest::startWorkbenchWithEngine(const char* homeDomain)
+{
+    const auto start = [homeDomain](testsupport::UiWorkbench& made) {
+        return testsupport::startBrowserEngine(made, QLatin1String(homeDomain));
     };
     testsupport::UiWorkbench& workbench = startWorkbench(start);
-    ASSERT_TRUE(workbench.error.empty()) << workbench.error;
+    if (!workbench.error.empty())
+        return workbench.error;
     // The workbench runs a later case's `beforeLogin` only once: another case's may have
     // taken that turn, and the engine starts here then.
-    if (!testsupport::browserEngineStarted()) {
-        const std::string failed = start(workbench);
-        ASSERT_TRUE(failed.empty()) << failed;
-    }
-    WorkbenchTest::SetUp();
+    return testsupport::browserEngineStarted() ? std::string() : start(workbench);
 }
 
 testsupport::UiWorkbench& WorkbenchTest::startWorkbench(

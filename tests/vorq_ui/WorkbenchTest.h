@@ -29,6 +29,10 @@ protected:
     // asks for something before the agent has logged in); stopped after the last case.
     static testsupport::UiWorkbench& startWorkbench(
         const std::function<std::string(testsupport::UiWorkbench&)>& beforeLogin = {});
+    // The workbench with the browser engine started for pages of `homeDomain`, whichever case
+    // of the process made the workbench and took its one turn after the login: empty, or what
+    // failed.
+    static std::string startWorkbenchWithEngine(const char* homeDomain);
     static devserver::DevServer& standIn();
     static agent::Agent& workbenchAgent();
     // The agent has passed the new-employee exam: the start-up pull, which comes some
