@@ -1,7 +1,6 @@
 #include "GroupWindowsTest.h"
 
 #include "common/TestSupport.h"
-#include "common/Toasts.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserTypes.h"
@@ -15,8 +14,6 @@ void GroupWindowsTest::TearDown()
     clear["clear"] = true;
     postScript("/group/script", clear);
     postScript("/group/sale/script", clear);
-    // The toasts the group pages left over no window: not over the next case.
-    testsupport::dropToasts();
     WorkbenchTest::TearDown();
 }
 

@@ -135,8 +135,6 @@ protected:
     void TearDown() override
     {
         TransferDialog::closeDialog();
-        // A toast the transfer left over no window stays for its seconds: not over the next case.
-        testsupport::dropToasts();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!chatId.empty())
             VORQCore::shareInstance()->chatService()->removeChatListener(chatId);

@@ -5,6 +5,7 @@
 #include "common/SharedAgent.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/NetworkService.h"
@@ -43,11 +44,13 @@ bool forgetScripted(devserver::DevServer& server)
 
 // After each case the gateway's answers it scripted go, what the agent wrote stays: a
 // held or refused answer of one case is never the next one's, whichever order they run in.
+// So do the toasts it left over no window, still shown for their seconds.
 class ForgetScriptedAnswers : public ::testing::EmptyTestEventListener
 {
 public:
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        testsupport::dropToasts();
         testsupport::UiWorkbench* workbench = testsupport::startedUiWorkbench();
         if (workbench && workbench->error.empty() && !forgetScripted(workbench->server))
             ADD_FAILURE() << "the gateway's scripted answers stayed";
