@@ -41,28 +41,22 @@ using vorq::SettingDialog;
 
 namespace {
 
-class TabbedSettingsTest : public WorkbenchTest
+// The settings page's fixture (its configuration folder, the stored choices put back after
+// the case) with the settings object started over it.
+class TabbedSettingsTest : public SettingsPanelTest
 {
 protected:
     void SetUp() override
     {
-        m_configBefore = qgetenv("XDG_CONFIG_HOME");
-        m_configWasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        WorkbenchTest::SetUp();
-        ASSERT_TRUE(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_settings = VORQCore::shareInstance()->settingService();
-        ASSERT_NE(m_settings, nullptr);
+        SettingsPanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         vorq::AppSetting::instance()->init();
     }
-    // The configuration folder as it was: this case's goes with it.
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (m_configWasSet)
-            qputenv("XDG_CONFIG_HOME", m_configBefore);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
+        SettingsPanelTest::TearDown();
     }
 
     static std::unique_ptr<BaseSettings> openTab(bool host)
@@ -93,10 +87,6 @@ protected:
         ASSERT_NE(*answer, -1);
     }
 
-    QTemporaryDir m_config;
-    QByteArray m_configBefore;
-    bool m_configWasSet = false;
-    std::shared_ptr<SettingService> m_settings;
 };
 
 TEST_F(TabbedSettingsTest, TheBasicTabsAreasFollowTheHostChannel)
