@@ -112,6 +112,7 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(column, "LeftbarReception")->unreadCount() == 1; }, 20000));
     emit VORQCefBusiness::Instance()->SigDialogFrameUnRead(4);
     bar->center()->setUnreadCount(QStringLiteral("LeftbarTodo"), 2);
+    newFeaturesRead([&] { return buttonOf(column, "LeftbarNewFeatures")->unreadCount(); });
     testsupport::pumpFor(300);
 
     auto* more = column->findChild<PushButton*>(QStringLiteral("LeftbarMore"));

@@ -194,6 +194,27 @@ void WorkbenchTest::endEarlierConsultations()
     sessions->removeSessionListListener(1, token);
 }
 
+void WorkbenchTest::newFeaturesRead(const std::function<int()>& unread)
+{
+    const auto pulled = [] {
+        for (const Json::Value& body : testsupport::gatewayBodies(standIn(), "getResourcesConfigData"))
+            if (body["platform"].isInt())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(pulled, 30000)) << "the new features were never asked for";
+    // Their answer may land after a first reading: read again until the dot stays off.
+    const auto waiter = VORQCore::shareInstance()->waiterService();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            waiter->changeNewFeaturesState(2);
+            testsupport::pumpFor(300);
+            return unread() == 0;
+        },
+        10000))
+        << "the new features stayed unread";
+}
+
 void WorkbenchTest::cancelEarlierTodos()
 {
     devserver::HttpExchange list;
