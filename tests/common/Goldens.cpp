@@ -13,6 +13,8 @@
 #include "vorq_ui_base/inner/KeyboardHandOver.h"
 #include "vorq_base/TimeCorrector.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -451,6 +453,42 @@ void picturedWithoutFocus(QWidget* window)
 {
     window->setProperty(kWithoutFocus, true);
 }
+
+namespace {
+
+// A case that pictures at a DPI and skin of its own, or whose main window takes the stored
+// skin and makes the application's font for its DPI, leaves the next case of its process
+// the DPI, skin and font it found.
+class PutBackDpiAndSkin : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        m_dpi = vorq::DpiAdapterManager::Instance()->getCurrentDpi();
+        m_skin = vorq::GlobalSkinManager::Instance()->getCurrentSkinName();
+        m_font = QApplication::font();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (vorq::DpiAdapterManager::Instance()->getCurrentDpi() != m_dpi
+            || vorq::GlobalSkinManager::Instance()->getCurrentSkinName() != m_skin)
+            useDpiAndSkin(m_dpi, m_skin);
+        if (QApplication::font() != m_font)
+            QApplication::setFont(m_font);
+    }
+
+private:
+    int m_dpi = 96;
+    QString m_skin;
+    QFont m_font;
+};
+
+const bool puttingBack = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PutBackDpiAndSkin);
+    return true;
+}();
+
+} // namespace
 
 void useDpiAndSkin(int dpi, const QString& skin)
 {

@@ -20,6 +20,7 @@
 #include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui_base/DesktopBrowser.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LinkNotOpenedDialog.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -53,9 +54,13 @@ class AboutSkinTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
+        m_version = QCoreApplication::applicationVersion();
+        m_organisation = QCoreApplication::organizationName();
+        m_skin = vorq::GlobalSkinManager::Instance()->getCurrentSkinName();
         WorkbenchTest::SetUp();
         m_settings = VORQCore::shareInstance()->settingService();
         ASSERT_NE(m_settings, nullptr);
+        m_skinType = m_settings->getSkinType();
         // Attaches the settings service, through which the strip stores.
         vorq::AppSetting::instance()->init();
     }
@@ -65,8 +70,18 @@ protected:
             open->close();
         vorq::UpgradePopup::closeDialog();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // The next case of the process meets the stand-in offering nothing new.
+        // The next case of the process meets the stand-in offering nothing new, the skin the
+        // agent had (stored and shown: a main window made later takes the stored one) and
+        // the program's names as they were.
         EXPECT_EQ(200, withdrawOffer(standIn()));
+        if (m_settings && m_settings->getSkinType() != m_skinType) {
+            auto stored = std::make_shared<int>(0);
+            m_settings->setSkinType(m_skinType, [stored](int code) { *stored = code; });
+            EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }, 10000)) << "the skin was not put back";
+        }
+        vorq::GlobalSkinManager::Instance()->changeSkin(m_skin);
+        QCoreApplication::setApplicationVersion(m_version);
+        QCoreApplication::setOrganizationName(m_organisation);
     }
 
     static QString labelText(QWidget* dialog, const QString& name)
@@ -82,6 +97,10 @@ protected:
     }
 
     std::shared_ptr<SettingService> m_settings;
+    int m_skinType = 0;
+    QString m_skin;
+    QString m_version;
+    QString m_organisation;
 };
 
 TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)

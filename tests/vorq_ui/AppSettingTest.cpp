@@ -94,12 +94,29 @@ class AppSettingTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
+        m_timings = vorq::WorkbenchTimings::current();
+        m_program = QCoreApplication::applicationName();
+        m_skin = vorq::GlobalSkinManager::Instance()->getCurrentSkinName();
         WorkbenchTest::SetUp();
         vorq::WorkbenchTimings timings;
         timings.delayedSettingsApply = 10;
         vorq::WorkbenchTimings::set(timings);
         settings = VORQCore::shareInstance()->settingService();
         ASSERT_NE(settings, nullptr);
+        m_skinType = settings->getSkinType();
+    }
+    // The next case of the process meets the timings, the program's name and the skin (stored
+    // and shown) this one found.
+    void TearDown() override
+    {
+        if (settings && settings->getSkinType() != m_skinType) {
+            auto stored = std::make_shared<int>(0);
+            settings->setSkinType(m_skinType, [stored](int code) { *stored = code; });
+            EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }, 10000)) << "the skin was not put back";
+        }
+        vorq::GlobalSkinManager::Instance()->changeSkin(m_skin);
+        QCoreApplication::setApplicationName(m_program);
+        vorq::WorkbenchTimings::set(m_timings);
     }
 
     // Starts the object once its listeners are connected.
@@ -123,6 +140,12 @@ protected:
     }
 
     std::shared_ptr<SettingService> settings;
+
+private:
+    vorq::WorkbenchTimings m_timings;
+    QString m_program;
+    QString m_skin;
+    int m_skinType = 0;
 };
 
 TEST_F(AppSettingTest, TheFixedShortcutTable)

@@ -6,7 +6,6 @@
 #include "UiHarness.h"
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
-#include "common/BrowserEngine.h"
 #include "common/SaveDialogs.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
@@ -55,10 +54,7 @@ class BKChatPanelTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made,
-                                                                              QLatin1String(uiharness::homeDomain));
-                                   }).error;
+        const std::string error = startWorkbenchWithEngine(uiharness::homeDomain);
         ASSERT_TRUE(error.empty()) << error;
         panel = new vorq::BKChatPanelWidget;
         panel->init();

@@ -17,6 +17,12 @@ protected:
         WorkbenchTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The page lists this case's consultations only, whichever case of the process ran
+        // before (unless the case meets those of the one before it on purpose).
+        if (!keepConsultations)
+            endEarlierConsultations();
+        if (HasFatalFailure())
+            return;
         page = std::make_unique<vorq::ConsultingWidget>();
         page->init();
         page->resize(vorq::DpiTool::scaleDefault(300), vorq::DpiTool::scaleDefault(700));
@@ -29,4 +35,6 @@ protected:
     }
 
     std::unique_ptr<vorq::ConsultingWidget> page;
+    // The case's consultations stay for the next case of its suite (which opens them again).
+    bool keepConsultations = false;
 };

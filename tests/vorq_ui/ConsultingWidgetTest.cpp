@@ -134,8 +134,6 @@ protected:
                           QPoint(rect.right() - d / 2, rect.top() + d / 2));
     }
 
-    bool keepConsultations = false;
-
 private:
     int sort = 0;
     int autoReplyList = 0;

@@ -15,6 +15,7 @@
 #include "vorq_ui/windows/MainLeftbarCenter.h"
 #include "vorq_ui/windows/MainLeftbarMore.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LeftbarButton.h"
 #include "vorq_ui_base/PushButton.h"
 
@@ -43,6 +44,8 @@ class MainLeftBarGoldensTest : public testsupport::InEachLanguage, public Workbe
 protected:
     void SetUp() override
     {
+        m_skinBefore = GlobalSkinManager::Instance()->getCurrentSkinName();
+        m_versionBefore = QCoreApplication::applicationVersion();
         WorkbenchTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -56,12 +59,14 @@ protected:
             << "the new features did not come";
         VORQCore::shareInstance()->waiterService()->changeNewFeaturesState(2);
     }
+    // The skin and the version the case found: the bar's own are this case's only.
     void TearDown() override
     {
         m_window.reset();
         testsupport::pumpFor(50);
         putBack(m_seen);
-        testsupport::useDpiAndSkin(96, kSkin);
+        testsupport::useDpiAndSkin(96, m_skinBefore);
+        QCoreApplication::setApplicationVersion(m_versionBefore);
         WorkbenchTest::TearDown();
     }
 
@@ -91,6 +96,8 @@ protected:
 
     std::unique_ptr<QWidget> m_window;
     SeenMarks m_seen;
+    QString m_skinBefore;
+    QString m_versionBefore;
 };
 
 TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
@@ -117,6 +124,7 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(column, "LeftbarReception")->unreadCount() == 1; }, 20000));
     emit VORQCefBusiness::Instance()->SigDialogFrameUnRead(4);
     bar->center()->setUnreadCount(QStringLiteral("LeftbarTodo"), 2);
+    newFeaturesRead([&] { return buttonOf(column, "LeftbarNewFeatures")->unreadCount(); });
     testsupport::pumpFor(300);
 
     auto* more = column->findChild<PushButton*>(QStringLiteral("LeftbarMore"));

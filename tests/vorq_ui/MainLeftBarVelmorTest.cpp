@@ -7,7 +7,6 @@
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
-#include "common/BrowserEngine.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
@@ -492,9 +491,7 @@ class VelmorEntryWebTest : public VelmorEntryTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-            return testsupport::startBrowserEngine(made, QLatin1String(uiharness::homeDomain));
-        }).error;
+        const std::string error = startWorkbenchWithEngine(uiharness::homeDomain);
         ASSERT_TRUE(error.empty()) << error;
         VelmorEntryTest::SetUp();
     }

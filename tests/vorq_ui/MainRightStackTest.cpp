@@ -3,7 +3,6 @@
 #include "UiHarness.h"
 #include "WorkbenchTest.h"
 
-#include "common/BrowserEngine.h"
 #include "common/Fit.h"
 #include "common/GoldenCases.h"
 #include "common/Languages.h"
@@ -370,9 +369,7 @@ class MainRightStackWebTest : public MainRightStackTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-            return testsupport::startBrowserEngine(made, QLatin1String(uiharness::homeDomain));
-        }).error;
+        const std::string error = startWorkbenchWithEngine(uiharness::homeDomain);
         ASSERT_TRUE(error.empty()) << error;
         MainRightStackTest::SetUp();
     }

@@ -19,6 +19,7 @@
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/UpgradePopup.h"
 #include "vorq_ui/face/EmojiMainWidget.h"
 #include "vorq_ui/face/EmojiQuickSelector.h"
 #include "vorq_ui/face/RecentEmoji.h"
@@ -137,6 +138,8 @@ protected:
         }
         if (!m_program.isEmpty())
             QCoreApplication::setApplicationName(m_program);
+        // The host's upgrade news opened a popup without a parent, which outlives the window.
+        vorq::UpgradePopup::closeDialog();
     }
 
     void post(const std::string& path, const Json::Value& body)

@@ -46,9 +46,22 @@ protected:
     {
         WorkbenchTest::SetUp();
         examPassed();
+        m_language = VORQCore::shareInstance()->settingService()->language();
         auto stored = std::make_shared<bool>(false);
         VORQCore::shareInstance()->settingService()->setUIMode(0, [stored](int) { *stored = true; });
         ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+    }
+    // The language choice the settings page stored goes back to the one the case found: a
+    // main window made later takes the stored one.
+    void TearDown() override
+    {
+        window.reset();
+        const auto settings = VORQCore::shareInstance()->settingService();
+        if (settings->language() == m_language)
+            return;
+        auto stored = std::make_shared<bool>(false);
+        settings->setLanguage(m_language, [stored](int) { *stored = true; });
+        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored; })) << "the language was not put back";
     }
 
     LeftbarButton* leftBarButton(const char* itemId) const
@@ -129,6 +142,9 @@ protected:
     }
 
     std::unique_ptr<MainWindow> window;
+
+private:
+    int m_language = 0;
 };
 
 TEST_F(MainWindowLanguageTest, TheSettingsPagesChoiceSwitchesEveryMainScreenBothWays)

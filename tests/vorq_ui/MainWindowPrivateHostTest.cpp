@@ -14,6 +14,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ipc/IpcTestSupport.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui/UpgradePopup.h"
 #include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/search/GroupInDialog.h"
 #include "vorq_ui/windows/MainWindow.h"
@@ -79,6 +80,8 @@ protected:
         sessions()->remvoeSwitchObserver(switchObserver);
         host.reset();
         EXPECT_TRUE(ipctest::channelEnded());
+        // The host's upgrade news opened a popup without a parent, which outlives the window.
+        vorq::UpgradePopup::closeDialog();
         testsupport::pumpFor(20);
         log.reset();
     }

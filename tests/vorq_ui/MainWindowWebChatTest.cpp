@@ -99,8 +99,19 @@ protected:
                                    }).error;
         ASSERT_TRUE(error.empty()) << error;
         // An earlier case of the process made the workbench without the day, which the stand-in
-        // takes only before the login: the suite's cases need a process of their own.
-        ASSERT_FALSE(daySteps.empty()) << "the agent logged in before the day was given";
+        // takes only before a login: the day now (and the engine, when that case's turn
+        // started none), then the agent logs in again.
+        if (daySteps.empty()) {
+            testsupport::UiWorkbench& made = startWorkbench();
+            if (!testsupport::browserEngineStarted()) {
+                const std::string engine = testsupport::startBrowserEngine(made, QLatin1String(uiharness::homeDomain));
+                ASSERT_TRUE(engine.empty()) << engine;
+            }
+            const std::string given = giveTheDay(made);
+            ASSERT_TRUE(given.empty()) << given;
+            loginAgain();
+        }
+        ASSERT_FALSE(daySteps.empty()) << "the stand-in took no day";
         // The day's scripted gateway answers (the web layout's offer among them) go after
         // each case with every case's own: they are given again for this one.
         for (const Json::Value& step : daySteps) {

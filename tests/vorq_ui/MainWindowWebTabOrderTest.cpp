@@ -5,7 +5,6 @@
 #include "AssembledWindow.h"
 
 #include "UiHarness.h"
-#include "common/BrowserEngine.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
@@ -58,9 +57,7 @@ class MainWindowWebTabOrderTest : public AssembledWindowTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                                   }).error;
+        const std::string error = startWorkbenchWithEngine("example.test");
         ASSERT_TRUE(error.empty()) << error;
         AssembledWindowTest::SetUp();
     }

@@ -5,7 +5,6 @@
 #include "OutsidePictures.h"
 
 #include "UiHarness.h"
-#include "common/BrowserEngine.h"
 #include "common/Goldens.h"
 #include "common/Fit.h"
 #include "common/GoldenCases.h"
@@ -112,10 +111,7 @@ class ReceptionChatAreaTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made,
-                                                                              QLatin1String(uiharness::homeDomain));
-                                   }).error;
+        const std::string error = startWorkbenchWithEngine(uiharness::homeDomain);
         ASSERT_TRUE(error.empty()) << error;
     }
     void TearDown() override

@@ -17,6 +17,7 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 
@@ -64,6 +65,11 @@ protected:
     void TearDown() override
     {
         GroupInDialog::closeDialog();
+        // Also a join dialog still shown that the dialog's record no longer holds: the next
+        // case meets no dialog over its windows.
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (qobject_cast<GroupInDialog*>(shown) && shown->isVisible())
+                shown->close();
         testsupport::pumpFor(50);
         testsupport::useDpiAndSkin(96, kSkin);
         WorkbenchTest::TearDown();

@@ -16,12 +16,14 @@
 #include "vorq_ui_base/ZorvanShortcut.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using testsupport::dropToasts;
 using testsupport::toastTexts;
@@ -88,11 +90,15 @@ class SettingsPanelTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
+        m_configBefore = qgetenv("XDG_CONFIG_HOME");
+        m_configWasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        m_programBefore = QCoreApplication::applicationName();
         WorkbenchTest::SetUp();
         ASSERT_TRUE(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         m_settings = VORQCore::shareInstance()->settingService();
         ASSERT_NE(m_settings, nullptr);
+        m_stored = {m_settings->language(), m_settings->getSkinType(), m_settings->getUIMode()};
         // The page reads what the login's pulls stored: the marks and the AI scenes.
         const auto waiter = VORQCore::shareInstance()->waiterService();
         ASSERT_TRUE(testsupport::pumpUntil([waiter] { return !waiter->getSettingMark().empty(); }, 15000));
@@ -104,6 +110,24 @@ protected:
                 return !scenes->empty();
             },
             15000));
+    }
+
+    // The configuration folder (removed with the case) and the program's name (a case of a
+    // group of accounts names it) as they were: the next case reads its own. So are the
+    // language, skin and layout the page's controls store (a keyboard sweep presses them
+    // too): a main window made later takes them.
+    void TearDown() override
+    {
+        if (m_settings && m_stored) {
+            putBack(m_settings->language(), m_stored->language, &SettingService::setLanguage);
+            putBack(m_settings->getSkinType(), m_stored->skin, &SettingService::setSkinType);
+            putBack(m_settings->getUIMode(), m_stored->layout, &SettingService::setUIMode);
+        }
+        if (m_configWasSet)
+            qputenv("XDG_CONFIG_HOME", m_configBefore);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        QCoreApplication::setApplicationName(m_programBefore);
     }
 
     std::unique_ptr<vorq::SettingsPanel> openPanel(std::function<bool()> host = [] { return false; })
@@ -142,6 +166,25 @@ protected:
         return nullptr;
     }
 
+    void putBack(int now, int was, void (SettingService::*set)(int, SettingService::ResultCallback))
+    {
+        if (now == was)
+            return;
+        auto answer = std::make_shared<int>(0);
+        ((*m_settings).*set)(was, [answer](int code) { *answer = code; });
+        EXPECT_TRUE(testsupport::pumpUntil([answer] { return *answer != 0; })) << "a stored setting was not put back";
+    }
+
+    struct Stored
+    {
+        int language;
+        int skin;
+        int layout;
+    };
+    std::optional<Stored> m_stored;
     QTemporaryDir m_config;
+    QByteArray m_configBefore;
+    bool m_configWasSet = false;
+    QString m_programBefore;
     std::shared_ptr<SettingService> m_settings;
 };

@@ -41,19 +41,23 @@ using vorq::SettingDialog;
 
 namespace {
 
-class TabbedSettingsTest : public WorkbenchTest
+// The settings page's fixture (its configuration folder, the stored choices put back after
+// the case) with the settings object started over it.
+class TabbedSettingsTest : public SettingsPanelTest
 {
 protected:
     void SetUp() override
     {
-        WorkbenchTest::SetUp();
-        ASSERT_TRUE(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_settings = VORQCore::shareInstance()->settingService();
-        ASSERT_NE(m_settings, nullptr);
+        SettingsPanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         vorq::AppSetting::instance()->init();
     }
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SettingsPanelTest::TearDown();
+    }
 
     static std::unique_ptr<BaseSettings> openTab(bool host)
     {
@@ -83,8 +87,6 @@ protected:
         ASSERT_NE(*answer, -1);
     }
 
-    QTemporaryDir m_config;
-    std::shared_ptr<SettingService> m_settings;
 };
 
 TEST_F(TabbedSettingsTest, TheBasicTabsAreasFollowTheHostChannel)

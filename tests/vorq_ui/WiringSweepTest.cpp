@@ -5,7 +5,6 @@
 #include "AssembledWindow.h"
 #include "ControlSweep.h"
 
-#include "common/BrowserEngine.h"
 #include "common/UrlCatcher.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -256,9 +255,7 @@ class MainWindowWebSweepTest : public WiringSweepTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                                   }).error;
+        const std::string error = startWorkbenchWithEngine("example.test");
         ASSERT_TRUE(error.empty()) << error;
         storeUIMode(1);
         WiringSweepTest::SetUp();

@@ -7,6 +7,7 @@
 #include "common/SharedAgent.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/GroupTypes.h"
@@ -46,11 +47,13 @@ bool forgetScripted(devserver::DevServer& server)
 
 // After each case the gateway's answers it scripted go, what the agent wrote stays: a
 // held or refused answer of one case is never the next one's, whichever order they run in.
+// So do the toasts it left over no window, still shown for their seconds.
 class ForgetScriptedAnswers : public ::testing::EmptyTestEventListener
 {
 public:
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        testsupport::dropToasts();
         testsupport::UiWorkbench* workbench = testsupport::startedUiWorkbench();
         if (workbench && workbench->error.empty() && !forgetScripted(workbench->server))
             ADD_FAILURE() << "the gateway's scripted answers stayed";
@@ -76,18 +79,22 @@ void WorkbenchTest::SetUp()
 
 void EngineWorkbenchTest::SetUp()
 {
-    const auto start = [](testsupport::UiWorkbench& made) {
-        return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
+    const std::string failed = startWorkbenchWithEngine("example.test");
+    ASSERT_TRUE(failed.empty()) << failed;
+    WorkbenchTest::SetUp();
+}
+
+std::string WorkbenchTest::startWorkbenchWithEngine(const char* homeDomain)
+{
+    const auto start = [homeDomain](testsupport::UiWorkbench& made) {
+        return testsupport::startBrowserEngine(made, QLatin1String(homeDomain));
     };
     testsupport::UiWorkbench& workbench = startWorkbench(start);
-    ASSERT_TRUE(workbench.error.empty()) << workbench.error;
+    if (!workbench.error.empty())
+        return workbench.error;
     // The workbench runs a later case's `beforeLogin` only once: another case's may have
     // taken that turn, and the engine starts here then.
-    if (!testsupport::browserEngineStarted()) {
-        const std::string failed = start(workbench);
-        ASSERT_TRUE(failed.empty()) << failed;
-    }
-    WorkbenchTest::SetUp();
+    return testsupport::browserEngineStarted() ? std::string() : start(workbench);
 }
 
 testsupport::UiWorkbench& WorkbenchTest::startWorkbench(
@@ -231,6 +238,27 @@ void WorkbenchTest::endEarlierConsultations()
     EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->empty(); }, 10000))
         << listed->size() << " consultations of earlier cases stayed";
     sessions->removeSessionListListener(1, token);
+}
+
+void WorkbenchTest::newFeaturesRead(const std::function<int()>& unread)
+{
+    const auto pulled = [] {
+        for (const Json::Value& body : testsupport::gatewayBodies(standIn(), "getResourcesConfigData"))
+            if (body["platform"].isInt())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(pulled, 30000)) << "the new features were never asked for";
+    // Their answer may land after a first reading: read again until the dot stays off.
+    const auto waiter = VORQCore::shareInstance()->waiterService();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            waiter->changeNewFeaturesState(2);
+            testsupport::pumpFor(300);
+            return unread() == 0;
+        },
+        10000))
+        << "the new features stayed unread";
 }
 
 void WorkbenchTest::cancelEarlierTodos()

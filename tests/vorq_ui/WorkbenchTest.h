@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,10 @@ protected:
     // asks for something before the agent has logged in); stopped after the last case.
     static testsupport::UiWorkbench& startWorkbench(
         const std::function<std::string(testsupport::UiWorkbench&)>& beforeLogin = {});
+    // The workbench with the browser engine started for pages of `homeDomain`, whichever case
+    // of the process made the workbench and took its one turn after the login: empty, or what
+    // failed.
+    static std::string startWorkbenchWithEngine(const char* homeDomain);
     static devserver::DevServer& standIn();
     static agent::Agent& workbenchAgent();
     // The agent has passed the new-employee exam: the start-up pull, which comes some
@@ -68,6 +73,10 @@ protected:
     // The to-do tasks earlier cases of the process left pending on the stand-in are cancelled,
     // as the stand-in's to-do board cancels them: a case counting the pending ones counts its own.
     static void cancelEarlierTodos();
+    // The stand-in's new features pulled (some seconds after the login) and read, as after the
+    // agent pressed their button: its dot stays off whichever case of the process ran before
+    // (a press keeps them read for good). `unread` is the count the bar's button shows.
+    static void newFeaturesRead(const std::function<int()>& unread);
     // The exam shown over the window, once it is (null when none came within 20 s).
     static vorq::WaiterTrainingExam* shownExam(QWidget& window);
     // The plug-in list tab's configuration as the process starts: nothing asked, nothing held
