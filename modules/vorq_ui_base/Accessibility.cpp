@@ -1311,7 +1311,8 @@ const int kCaretWaitMs = 500;
 
 // The web engine's interfaces come from a library built without type information, whose
 // virtual tables the undefined-behaviour sanitizer takes for no object's: the functions that
-// call interfaces of any origin (these three) are left out of its check of dynamic types.
+// call interfaces of any origin (these three and pageFocusAway) are left out of its check of
+// dynamic types.
 __attribute__((no_sanitize("vptr"))) void deliverHeldCaret(QAccessible::Id field)
 {
     HeldCaret& held = heldCaret();
@@ -1345,7 +1346,7 @@ __attribute__((no_sanitize("vptr"))) bool caretHeld(QAccessibleEvent* event, QAc
 // Whether the node is a web page's (it has no object of its own) in a view that has not the
 // keyboard: the page moves its focus out of readers' way when the keyboard leaves it, and
 // the engine tells that focus as if the keyboard had come.
-bool pageFocusAway(QAccessibleInterface* iface)
+__attribute__((no_sanitize("vptr"))) bool pageFocusAway(QAccessibleInterface* iface)
 {
     if (!iface || iface->object())
         return false;
