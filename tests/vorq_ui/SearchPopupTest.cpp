@@ -516,6 +516,14 @@ TEST_F(SearchPopupTest, RecentKeywordsFlowAndSearchTheWholeKeyword)
     PushButton* second = byKeyword[middle];
     PushButton* third = byKeyword[longKey];
     ASSERT_TRUE(first && second && third);
+    // The rows' layouts place their buttons on a later turn of the loop.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return second->x() >= first->x() + first->width()
+                && third->parentWidget()->y() >= first->parentWidget()->y() + first->parentWidget()->height();
+        },
+        10000))
+        << "the keywords' rows were never laid out";
     EXPECT_EQ(first->width(), UiUtils::getTextWidth(shortKey, font) + DpiTool::scaleDefault(14));
     EXPECT_EQ(second->width(), UiUtils::getTextWidth(middle, font) + DpiTool::scaleDefault(14));
     // Newest first: "a" and the 40 fit one row; the 500 is elided to a row of its own.
