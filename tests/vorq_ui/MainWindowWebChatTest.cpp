@@ -195,18 +195,6 @@ protected:
         ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::activeWindow() == window.get(); }))
             << "the active window is " << nameOf(QApplication::activeWindow());
     }
-    // Where the keyboard is: the focused control and, in the page, the focused element, each
-    // element told apart by the number it was first seen under.
-    QString keyboardAt() const
-    {
-        const QString element = onPage(QStringLiteral(
-            "(function() { const e = document.activeElement; if (!e) return ''; "
-            "const seen = window.testSeen || (window.testSeen = {elements: new WeakMap(), next: 0}); "
-            "if (!seen.elements.has(e)) seen.elements.set(e, ++seen.next); return String(seen.elements.get(e)); })()"))
-                                    .toString();
-        return QString::number(reinterpret_cast<quintptr>(QApplication::focusWidget())) + QLatin1Char(' ') + element;
-    }
-
     // One key to the control with the keyboard, and the time for it to move the keyboard.
     void pressAndWait(Qt::Key key)
     {
@@ -343,17 +331,19 @@ TEST_F(MainWindowWebChatTest, TabReachesAConversationAndReturnOpensIt)
         << "the keyboard is on " << nameOf(QApplication::focusWidget());
     const QString focusedRow = QStringLiteral("(document.activeElement && document.activeElement.classList.contains('chat-row')"
                                               " && document.activeElement.dataset.key) || ''");
+    // Each press is let through before the next: one sent while the engine still has the last
+    // would step over a row. What is waited for is the row the keyboard is on, not the element:
+    // a redrawn row keeps the keyboard under a new element, and the engine may give the view a
+    // new focus proxy, neither of which is a step.
     QStringList passed;
-    for (int press = 0; press < 20 && onPage(focusedRow).toString() != QLatin1String(kColleagueKey); ++press) {
-        const QString before = keyboardAt();
+    QString reached = onPage(focusedRow).toString();
+    for (int press = 0; press < 20 && reached != QLatin1String(kColleagueKey); ++press) {
+        const QString before = reached;
         ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        // Each press is let through before the next: a second one sent while the engine
-        // still has the first would step over a row.
-        testsupport::pumpUntil([&] { return keyboardAt() != before; }, kStepMs);
-        passed << onPage(focusedRow).toString();
+        testsupport::pumpUntil([&] { return (reached = onPage(focusedRow).toString()) != before; }, kStepMs);
+        passed << reached;
     }
-    const QString reached = onPage(focusedRow).toString();
     ASSERT_EQ(reached, QLatin1String(kColleagueKey)) << "Tab reaches the colleague's row: " << passed.join(',').toStdString()
                                                      << " of " << listed().toStdString();
     EXPECT_TRUE(panel->chatId().empty()) << "reaching a row opens nothing";
