@@ -159,6 +159,10 @@ private:
     void addNetworkListener();
     void didNetworkStateChange(int state);
     void doQuitLogin(const IntCallback& callback);
+    // Sends the logout; an answer that comes on a connection since closed only answers the
+    // caller (1), any other (or none, when nothing was sent) goes to current.
+    void sendOut(std::function<void(LoginModule&, const std::shared_ptr<TCPPacket>&)> current,
+                 const IntCallback& callback);
     void didOut(const std::shared_ptr<TCPPacket>& packet, u64 start, const IntCallback& callback);
 
     const LoginTimings m_timings;

@@ -249,25 +249,8 @@ void LoginModule::changeCurrentPin(const std::string& appId, const std::string& 
             return;
         }
         m.stopHeartbeatTimer();
-        std::weak_ptr<LoginModule> weak = m.weak_from_this();
-        const u64 session = m.m_session;
         // Any answer of the logout will do, a failure or a time-out too.
-        const bool sent = m.m_network->out(static_cast<unsigned int>(m.m_timings.outTimeoutSec),
-                                           [weak, session, change, callback](std::shared_ptr<TCPPacket>) {
-                                               auto self = weak.lock();
-                                               if (!self)
-                                                   return;
-                                               // Its connection is gone and a login may be on the next:
-                                               // that login's account is the one to keep.
-                                               if (self->m_session != session) {
-                                                   LOG_DEBUG("out answer of a closed connection");
-                                                   dispatchResult(callback, 1);
-                                                   return;
-                                               }
-                                               change(*self);
-                                           });
-        if (!sent)
-            change(m);
+        m.sendOut([change](LoginModule& module, const std::shared_ptr<TCPPacket>&) { change(module); }, callback);
     });
 }
 

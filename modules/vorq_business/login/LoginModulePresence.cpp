@@ -350,25 +350,34 @@ void LoginModule::doQuitLogin(const IntCallback& callback)
         return;
     }
     LOG_DEBUG("send out");
+    sendOut([start, callback](LoginModule& m, const std::shared_ptr<TCPPacket>& packet) {
+        m.didOut(packet, start, callback);
+    }, callback);
+}
+
+void LoginModule::sendOut(std::function<void(LoginModule&, const std::shared_ptr<TCPPacket>&)> current,
+                          const IntCallback& callback)
+{
     std::weak_ptr<LoginModule> weak = weak_from_this();
     const u64 session = m_session;
     const bool sent = m_network->out(static_cast<unsigned int>(m_timings.outTimeoutSec),
-                                     [weak, session, start, callback](std::shared_ptr<TCPPacket> packet) {
+                                     [weak, session, current, callback](std::shared_ptr<TCPPacket> packet) {
                                          auto self = weak.lock();
                                          if (!self)
                                              return;
-                                         // Its connection is gone and a login may be on the next:
-                                         // the agent is logged out of that one all the same.
+                                         // Its connection is gone and a login may be on the next: that
+                                         // login's connection and account are left alone, the caller is
+                                         // answered all the same.
                                          if (self->m_session != session) {
                                              LOG_DEBUG("out answer of a closed connection");
                                              dispatchResult(callback, 1);
                                              return;
                                          }
-                                         self->didOut(packet, start, callback);
+                                         current(*self, packet);
                                      });
     // Not authenticated yet: nothing to log out of on the server.
     if (!sent)
-        didOut(nullptr, start, callback);
+        current(*this, nullptr);
 }
 
 void LoginModule::didOut(const std::shared_ptr<TCPPacket>& packet, u64 start, const IntCallback& callback)
