@@ -425,13 +425,30 @@ TEST_F(MainWindowPrivateHostTest, AHostedWindowTakesItsStoredSize)
 
 TEST_F(MainWindowPrivateHostTest, AClosedPipeQuitsTheWorkbench)
 {
-    MainWindow window(false);
-    window.show();
-    testsupport::pumpFor(50);
-    ASSERT_EQ(log->text().find("vorq::MainWindow::quitApp enter"), std::string::npos);
-    host->closeReadPipe();
-    EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return log->text().find("vorq::MainWindow::quitApp enter") != std::string::npos; }, 10000));
+    const auto logouts = [] {
+        int n = 0;
+        for (const Json::Value& packet : standIn().received())
+            n += packet["type"].asString() == "out";
+        return n;
+    };
+    const int before = logouts();
+    // The logout goes unanswered while the window lives: its answer has the window end the
+    // process's core, which the later cases of the process use.
+    KeptHandlers kept(standIn(), {"out"});
+    standIn().silence("out");
+    {
+        MainWindow window(false);
+        window.show();
+        testsupport::pumpFor(50);
+        ASSERT_EQ(log->text().find("vorq::MainWindow::quitApp enter"), std::string::npos);
+        host->closeReadPipe();
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] { return log->text().find("vorq::MainWindow::quitApp enter") != std::string::npos; }, 10000));
+    }
+    EXPECT_TRUE(standIn().waitUntil([&] { return logouts() > before; })) << "no logout sent";
+    // The new login closes the logout's connection: the logout's end answers the gone window
+    // only, and the next case starts logged in.
+    loginAgain();
 }
 
 TEST_F(MainWindowPrivateHostTest, CommandsAfterTheWindowIsGoneDoNothing)
