@@ -86,4 +86,10 @@ QString KeyboardScript()
     return source;
 }
 
+QString KeyboardCameScript(bool byTab)
+{
+    return byTab ? QStringLiteral("window.vorqKeyboardCame && vorqKeyboardCame(true)")
+                 : QStringLiteral("window.vorqKeyboardCame && vorqKeyboardCame(false)");
+}
+
 } // namespace client_binding

@@ -11,5 +11,8 @@ VORQ_CEF_MODULE_EXPORT QString BridgeScript(const QString& token);
 // The script a page's top frame gets that keeps the page's focus from readers while the
 // keyboard is elsewhere.
 VORQ_CEF_MODULE_EXPORT QString KeyboardScript();
+// The call that tells that script the keyboard came to the view, and whether by Tab or
+// Shift+Tab.
+VORQ_CEF_MODULE_EXPORT QString KeyboardCameScript(bool byTab);
 
 } // namespace client_binding

@@ -1833,6 +1833,102 @@ TEST_F(Accessibility, OneNodeSaysItHasTheKeyboardWhereverItIs)
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
+// The chat page left by a click on the left bar and come back to by Tab: the reader hears
+// the page's first stop, a conversation, by Shift+Tab its last, and never the message field
+// the keyboard was in when it left.
+TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    // Where the left bar's entry is, from the probe inside the program.
+    ASSERT_TRUE(run->probe().connect(testsupport::slowed(30000)));
+    ASSERT_TRUE(act("chat page", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^聊天$"),
+                    QStringLiteral("Toggle")));
+    ASSERT_TRUE(act("colleague's conversation focused", kMainTitle, QStringLiteral("push button"),
+                    QString::fromUtf8("^退货专员"), QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the conversation has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("退货专员"));
+    })) << compact(focus()).toStdString();
+    // The page's own record of the elements its focus goes to, the one hidden from readers
+    // where it rests while the keyboard is away left out.
+    const auto onPage = [&](const QString& script) {
+        return run->probe()
+            .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                             {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                             {QStringLiteral("url"), QStringLiteral("chathtml")},
+                             {QStringLiteral("script"), script}})
+            .value(QStringLiteral("result"))
+            .toString();
+    };
+    ASSERT_EQ(onPage(QStringLiteral("window.focusLog = []; document.addEventListener('focusin', (e) => {"
+                                    " if (!e.target.closest('[aria-hidden=\"true\"]')) window.focusLog.push(e.target.id ||"
+                                    " e.target.tagName); }, true); 'kept'")),
+              QStringLiteral("kept"));
+    const QString box = QString::fromUtf8("^消息$");
+    const QString focusEvents = QStringLiteral("^(focus:|object:state-changed:focused)");
+    // Whether the reader was told a node of the page has the focus.
+    const auto inPage = [&] {
+        return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("focus")}})
+            .value(QStringLiteral("within"))
+            .toString()
+            .contains(QLatin1String("document web"));
+    };
+    // What the reader was told gained the focus since the mark, of the name.
+    const auto focusedSince = [&](int mark, const QString& name) {
+        QJsonArray told;
+        for (const QJsonValue& event : heard(mark, QStringLiteral("^object:state-changed:focused"), QString(), name))
+            if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
+                told.append(event);
+        return told;
+    };
+    const struct
+    {
+        const char* key;
+        // The stop the keyboard comes to, a push button by its name.
+        QString stop;
+    } ways[] = {{"Tab", QString::fromUtf8("^(alice|退货专员|春季大促)\\b")}, {"shift+Tab", kSendButton}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.key);
+        // The conversation the keyboard is on opened by Return, the keyboard in its message
+        // field; then a click on the left bar.
+        e2e::pressKey(QStringLiteral("Return"));
+        ASSERT_TRUE(step("the box has the keyboard", [&] {
+            return QRegularExpression(box).match(focus().value(QStringLiteral("name")).toString()).hasMatch();
+        })) << compact(focus()).toStdString();
+        ASSERT_TRUE(clickWhenShown("left bar clicked", QStringLiteral("LeftbarChat")));
+        ASSERT_TRUE(step("the left bar has the keyboard", [&] { return !focus().isEmpty() && !inPage(); }))
+            << compact(focus()).toStdString();
+        const int mark = heardMark();
+        onPage(QStringLiteral("window.focusLog = []; ''"));
+        // Pressed until the keyboard is in the page, its document heard as it comes or a node
+        // of it; each press let through before the next.
+        const auto cameIn = [&] {
+            return inPage() || focus().value(QStringLiteral("role")).toString() == QLatin1String("document web");
+        };
+        QStringList passed;
+        for (int press = 0; press < 40 && !cameIn(); ++press) {
+            const QString at = stopOf(focus());
+            e2e::pressKey(QLatin1String(way.key));
+            e2e::askUntil([&] { return stopOf(focus()) != at; }, testsupport::slowed(3000));
+            passed << stopOf(focus());
+        }
+        ASSERT_TRUE(cameIn()) << passed.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(step("the page's stop heard", [&] {
+            for (const QJsonValue& event : focusedSince(mark, way.stop))
+                if (event.toObject().value(QStringLiteral("role")).toString() == QLatin1String("push button"))
+                    return true;
+            return false;
+        })) << "the reader heard " << compact(heard(mark, focusEvents)).toStdString();
+        const QJsonArray field = focusedSince(mark, box);
+        EXPECT_TRUE(field.isEmpty()) << "the reader heard the field on the way: " << compact(field).toStdString()
+                                     << "; the keys passed " << passed.join(QStringLiteral(" | ")).toStdString();
+        const QString went = onPage(QStringLiteral("window.focusLog.join(',')"));
+        EXPECT_FALSE(went.split(QLatin1Char(',')).contains(QLatin1String("editor")))
+            << "the page's focus went to " << went.toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
 // The settings page, opened from the main menu by keys: every control it shows and every
 // stop Tab meets on it says what it is, each group of choices is under its label and Tab
 // meets it at its checked choice, and what it covers is not on the screen for the

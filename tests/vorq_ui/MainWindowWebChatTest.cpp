@@ -357,6 +357,102 @@ TEST_F(MainWindowWebChatTest, TabReachesAConversationAndReturnOpensIt)
     EXPECT_NO_FATAL_FAILURE(expectTypingInTheField(panel));
 }
 
+// The chat page left by a click on the left bar and come back to by Tab starts at its first
+// stop, by Shift+Tab at its last: the message field it was left in never has the page's focus
+// on the way, where a reader would hear the field before the stop the keyboard came to. Left
+// for another window and come back to, the page is where it was left.
+TEST_F(MainWindowWebChatTest, APageComeBackToByTabStartsAtItsEndNotWhereItWasLeft)
+{
+    BKChatPanelWidget* panel = openChatPage();
+    ASSERT_NE(panel, nullptr) << "the chat page did not open";
+    m_web = panel->webWidget();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listed().contains(QLatin1String(kColleagueKey)); }, kPageMs))
+        << listed().toStdString();
+    ASSERT_TRUE(clickChat(kColleagueKey));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->kind() == 1 && messageShown(kColleagueAsked); }, kPageMs));
+    QWidget* entry = window->findChild<QWidget*>(QStringLiteral("LeftbarChat"));
+    ASSERT_NE(entry, nullptr);
+    const auto inView = [this] { return QApplication::focusWidget() == uiharness::inputOf(m_web); };
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    const auto clickLeftBar = [&] { QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center()); };
+    // Pressed until the page's view has the keyboard, each press let through first.
+    const auto pressUntilInView = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QStringList passed;
+        for (int press = 0; press < 40 && !inView(); ++press) {
+            keepTheKeyboard();
+            QWidget* before = QApplication::focusWidget();
+            QTest::keyClick(before, key, modifiers);
+            testsupport::pumpUntil([&] { return QApplication::focusWidget() != before; }, kStepMs);
+            passed << QString::fromStdString(nameOf(QApplication::focusWidget()));
+        }
+        EXPECT_TRUE(inView()) << "the keys passed " << passed.join(',').toStdString();
+    };
+    struct Way
+    {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> comeBack;
+        // The script naming the stop the keyboard comes to, as the page's focus log does.
+        const char* stop;
+    };
+    const Way ways[] = {
+        {"a click on the left bar, then Tab", clickLeftBar, [&] { pressUntilInView(Qt::Key_Tab, Qt::NoModifier); },
+         "'row:' + document.querySelector('#chats .chat-row').dataset.key"},
+        {"a click on the left bar, then Shift+Tab", clickLeftBar,
+         [&] { pressUntilInView(Qt::Key_Backtab, Qt::ShiftModifier); }, "'send'"},
+        {"another window, then back",
+         [&] {
+             elsewhere.show();
+             elsewhere.activateWindow();
+         },
+         [&] {
+             elsewhere.hide();
+             window->activateWindow();
+             EXPECT_TRUE(testsupport::pumpUntil(inView, kStepMs)) << "the keyboard is on " << nameOf(QApplication::focusWidget());
+         },
+         "'editor'"},
+    };
+    // Every element the page's focus goes to, in order, as the page itself hears it; the one
+    // hidden from readers where it rests while the keyboard is away is left out.
+    const QString log = QStringLiteral("(window.focusLog || []).join(',')");
+    ASSERT_TRUE(onPage(QStringLiteral("window.focusLog = []; document.addEventListener('focusin', (e) => {"
+                                      " const t = e.target; if (t.closest('[aria-hidden=\"true\"]')) return;"
+                                      " window.focusLog.push(t.classList.contains('chat-row')"
+                                      " ? 'row:' + t.dataset.key : t.id || t.tagName); }, true); true"))
+                    .toBool());
+    const QString parked = QStringLiteral("!document.hasFocus() && document.activeElement"
+                                          " && document.activeElement.getAttribute('aria-hidden') === 'true'");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // The agent clicks into the message field, then the keyboard leaves the page from it.
+        ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+        ASSERT_TRUE(uiharness::clickElement(m_web, QStringLiteral("#editor")));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                return inView()
+                       && onPage(QStringLiteral("document.hasFocus() && document.activeElement.id")).toString()
+                              == QLatin1String("editor");
+            },
+            kStepMs))
+            << "the keyboard is on " << nameOf(QApplication::focusWidget());
+        way.leave();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !inView() && onPage(parked).toBool(); }, kStepMs))
+            << "the keyboard is on " << nameOf(QApplication::focusWidget()) << ", the page's log "
+            << onPage(log).toString().toStdString();
+        onPage(QStringLiteral("window.focusLog = []; true"));
+        ASSERT_NO_FATAL_FAILURE(way.comeBack());
+        ASSERT_TRUE(inView());
+        // Only the stop the keyboard came to, once or again as the page draws it anew.
+        const QString stop = onPage(QString::fromLatin1(way.stop)).toString();
+        ASSERT_FALSE(stop.isEmpty());
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return onPage(log).toString().contains(stop); }, kStepMs))
+            << "the page's focus went to " << onPage(log).toString().toStdString() << ", not to " << stop.toStdString();
+        const QStringList went = onPage(log).toString().split(QLatin1Char(','));
+        EXPECT_EQ(went.count(stop), went.size()) << "the page's focus went to " << went.join(',').toStdString();
+    }
+}
+
 // Every way into a colleague's or a group's chat by keys leaves the keyboard in the chat
 // page's message field: the view holds the keyboard, the page's field has it, and a letter
 // typed lands there.

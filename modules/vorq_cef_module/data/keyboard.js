@@ -3,8 +3,12 @@
 // keyboard while the keyboard is in one of the program's own controls too: a reader would
 // find the keyboard in two places at once. While the page has not the keyboard its focus
 // rests on a node hidden from readers, and goes back to where it was when the keyboard
-// comes. The top frame's alone: a frame cannot tell the keyboard leaving the page from the
-// keyboard going to another of its frames, where a focus taken back would hold it.
+// comes, unless Tab or Shift+Tab brought it: the engine then puts the focus on the page's
+// first or last stop itself, and the element left would be heard on the way. The view
+// tells how the keyboard came (vorqKeyboardCame) as it comes, before or after the engine's
+// focus reaches the page. The top frame's alone: a frame cannot tell the keyboard leaving
+// the page from the keyboard going to another of its frames, where a focus taken back
+// would hold it.
 (function () {
     'use strict';
     var focus = HTMLElement.prototype.focus;
@@ -14,6 +18,9 @@
     var later = window.setTimeout;
     var rest = null;
     var left = null;
+    // Whether the keyboard came by Tab or Shift+Tab, as the view last told it; null once
+    // taken.
+    var byTab = null;
 
     function away() {
         var root = document.body || document.documentElement;
@@ -44,16 +51,31 @@
         if (event.target === window)
             later.call(window, awayIfLeft, 0);
     });
-    addListener.call(window, 'focus', function (event) {
-        if (event.target !== window || !rest || document.activeElement !== rest)
+    // Once the page has the keyboard and the view has told how it came.
+    function arrived() {
+        if (byTab === null || !hasFocus.call(document))
             return;
+        var tabbed = byTab;
         var back = left;
+        byTab = null;
         left = null;
+        // By Tab the engine takes the focus to the page's first or last stop; a click in the
+        // page took it already.
+        if (tabbed || !rest || document.activeElement !== rest)
+            return;
         if (back && back.isConnected)
             focus.call(back, {preventScroll: true});
         else
             blur.call(rest);
+    }
+    addListener.call(window, 'focus', function (event) {
+        if (event.target === window)
+            arrived();
     });
+    window.vorqKeyboardCame = function (tabbed) {
+        byTab = !!tabbed;
+        arrived();
+    };
     // A page opens without the keyboard: its document would say it has it.
     addListener.call(document, 'DOMContentLoaded', awayIfLeft);
     addListener.call(window, 'load', awayIfLeft);

@@ -40,13 +40,18 @@ QString newToken()
     return token;
 }
 
-QWebEngineScript documentScript(const QString& name, const QString& source, bool subFrames)
+// The world of the page's keyboard script: the view's word on how the keyboard came is for
+// it alone, never for the page's own scripts.
+constexpr quint32 kKeyboardWorld = QWebEngineScript::ApplicationWorld;
+
+QWebEngineScript documentScript(const QString& name, const QString& source, bool subFrames,
+                                quint32 world = QWebEngineScript::MainWorld)
 {
     QWebEngineScript script;
     script.setName(name);
     script.setSourceCode(source);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(world);
     script.setRunsOnSubFrames(subFrames);
     return script;
 }
@@ -109,7 +114,8 @@ QCefWebPage::QCefWebPage(QWebEngineProfile* profile, QCefWebListener* listener, 
 {
     const QString token = newToken();
     scripts().insert(documentScript(QStringLiteral("vorq-bridge"), client_binding::BridgeScript(token), true));
-    scripts().insert(documentScript(QStringLiteral("vorq-keyboard"), client_binding::KeyboardScript(), false));
+    scripts().insert(documentScript(QStringLiteral("vorq-keyboard"), client_binding::KeyboardScript(), false,
+                                    kKeyboardWorld));
     for (int i = 0; i < injectedScripts.size(); ++i)
         scripts().insert(documentScript(QStringLiteral("vorq-inject-%1").arg(i), injectedScripts.at(i), false));
     auto* channel = new QWebChannel(this);
@@ -443,8 +449,15 @@ bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
     }
-    if (event->type() == QEvent::FocusIn)
+    if (event->type() == QEvent::FocusIn) {
         CefHandler::Instance()->SetFocus();
+        // Tab or Shift+Tab: the engine takes the page's focus to its first or last stop, and
+        // the page keeps it from the element it was left on.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        page()->runJavaScript(
+            client_binding::KeyboardCameScript(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason),
+            kKeyboardWorld);
+    }
     if (event->type() == QEvent::KeyPress && !m_resending) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (event->spontaneous())
