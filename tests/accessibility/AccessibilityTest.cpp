@@ -622,6 +622,7 @@ protected:
     }
 
     void chatPageFieldsSpoken(bool english);
+    void announcementsSpokenOnceByAReaderBehind(bool english);
 
     // Debian's screen reader, ended with the case however it ends.
     struct Reader : QProcess
@@ -1137,8 +1138,17 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
 // the program or fell behind it: a new customer writes again and again, each message told
 // on its own, while the reader runs, and then while it is held still (stopped), to be let
 // go once the last is told.
-TEST_F(Accessibility, OrcaSpeaksEveryAnnouncementOnceWhenItFellBehind)
+void Accessibility::announcementsSpokenOnceByAReaderBehind(bool english)
 {
+    if (english) {
+        ASSERT_NO_FATAL_FAILURE(chooseEnglish());
+    }
+    // The announcer's words, and what joins those that come together.
+    const QString newCustomer = english ? QStringLiteral("New customer waiting: %1") : QString::fromUtf8("新客户等待接待：%1");
+    const QString writes = english ? QStringLiteral("%1 writes: %2") : QString::fromUtf8("%1 说：%2");
+    const QString joined = english ? QStringLiteral("; ") : QString::fromUtf8("；");
+    // Its speech gives the wide colon as a plain one.
+    const auto asSpoken = [](QString words) { return words.replace(QString::fromUtf8("："), QString::fromUtf8("[：:]")); };
     const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
     Reader orca;
     ASSERT_TRUE(startReader(orca, spoken));
@@ -1155,8 +1165,7 @@ TEST_F(Accessibility, OrcaSpeaksEveryAnnouncementOnceWhenItFellBehind)
         const std::string label = round.customer + std::string(round.held ? ", the reader held" : ", the reader on");
         quietReader(spoken);
         const int before = spokenIn(spoken).size();
-        // Its speech gives the wide colon as a plain one.
-        QStringList told{QString::fromUtf8("新客户等待接待[：:]%1").arg(customer)};
+        QStringList told{asSpoken(newCustomer.arg(customer))};
         {
             // Let go however the steps end.
             struct Held
@@ -1178,11 +1187,11 @@ TEST_F(Accessibility, OrcaSpeaksEveryAnnouncementOnceWhenItFellBehind)
                                                 round.customer + std::string("-") + std::to_string(i), text.toStdString()));
                 // Told, on its own, to this listener, which keeps up.
                 ASSERT_TRUE(announced(QStringLiteral("message told"), mark,
-                                      QString::fromUtf8("(^|；)%1 说：%2($|；)").arg(customer, text),
+                                      QStringLiteral("(^|%1)%2($|%1)").arg(joined, writes.arg(customer, text)),
                                       testsupport::slowed(kAnnounceMs))) << label;
-                told << QString::fromUtf8("%1 说[：:]%2").arg(customer, text);
+                told << asSpoken(writes.arg(customer, text));
             }
-            ASSERT_TRUE(announced(QStringLiteral("new customer told"), 0, QString::fromUtf8("新客户等待接待：%1").arg(customer),
+            ASSERT_TRUE(announced(QStringLiteral("new customer told"), 0, newCustomer.arg(customer),
                                   testsupport::slowed(kAnnounceMs))) << label;
         }
         const auto unsaid = [&] {
@@ -1207,7 +1216,22 @@ TEST_F(Accessibility, OrcaSpeaksEveryAnnouncementOnceWhenItFellBehind)
             EXPECT_EQ(1, said.count(QRegularExpression(words))) << label << ": " << words.toStdString() << " in\n"
                                                                  << said.toStdString();
     }
-    ASSERT_NO_FATAL_FAILURE(quitByName());
+    if (english) {
+        ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Quit the program$"),
+                                           QStringLiteral("^Confirm$")));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(quitByName());
+    }
+}
+
+TEST_F(Accessibility, OrcaSpeaksEveryAnnouncementOnceWhenItFellBehind)
+{
+    announcementsSpokenOnceByAReaderBehind(false);
+}
+
+TEST_F(Accessibility, OrcaSpeaksEveryAnnouncementOnceWhenItFellBehindInEnglish)
+{
+    announcementsSpokenOnceByAReaderBehind(true);
 }
 
 // The emoji picker opened by keys is a window a reader hears by its name, the faces in it.
