@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -624,14 +625,15 @@ QAccessibleInterface* TreeRowAccessible::childAt(int x, int y) const
     return nullptr;
 }
 
-// One of the program's voices: a notification with no widget behind it, named by what it
-// says, that shows each time it speaks (readers speak a notification that shows). They are
-// made once, when the widget library is installed, before any window, and kept until the
-// program ends: their accessible paths are ones no other object had or will have, so a
-// reader that knew a menu or a dialog at some path never takes a voice for it.
+// One announcement: a notification with no widget behind it, named by what it says, that
+// shows once (readers speak a notification that shows). Its text never changes, so a reader
+// that comes to its event late, or prunes an older event of one node for a newer one, still
+// hears each announcement with its own words.
 class VoiceAccessible : public QAccessibleInterface
 {
 public:
+    explicit VoiceAccessible(QString text) : m_text(std::move(text)) { m_age.start(); }
+
     bool isValid() const override { return true; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return QGuiApplication::focusWindow(); }
@@ -646,34 +648,39 @@ public:
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return QAccessible::State(); }
 
-    void say(const QString& text)
-    {
-        m_text = text;
-        QAccessibleEvent named(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&named);
-        QAccessibleEvent shown(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    }
+    qint64 age() const { return m_age.elapsed(); }
 
 private:
-    QString m_text;
+    const QString m_text;
+    QElapsedTimer m_age;
 };
 
 // How long announcements that come together are gathered into one.
 constexpr int kTogetherMs = 150;
-// A reader reads a voice's text when it comes to its event, which may be after the next
-// announcement: each speaks in turn, and keeps its text until its turn comes again.
-constexpr int kVoices = 4;
+// How long an announcement stays for a reader behind the program to read it.
+constexpr qint64 kVoiceKeptMs = 10 * 60 * 1000;
 
-VoiceAccessible* voice(int turn)
+// Says the text through a node of its own, on an accessible path no object had before: Qt
+// hands out its last id again once that id's interface is gone (a menu just closed, a voice
+// that had its time), and a reader that knew the path as another object's drops what comes
+// on it, or takes a later object there for a voice. A placeholder takes that id, and keeps
+// it from every object after.
+void say(const QString& text)
 {
-    static const std::vector<QAccessible::Id> ids = [] {
-        std::vector<QAccessible::Id> made;
-        for (int i = 0; i < kVoices; ++i)
-            made.push_back(QAccessible::registerAccessibleInterface(new VoiceAccessible));
-        return made;
-    }();
-    return static_cast<VoiceAccessible*>(QAccessible::accessibleInterface(ids[std::size_t(turn % kVoices)]));
+    static std::vector<QAccessible::Id> voices;
+    const auto old = std::partition(voices.begin(), voices.end(), [](QAccessible::Id id) {
+        const auto* voice = static_cast<const VoiceAccessible*>(QAccessible::accessibleInterface(id));
+        return voice && voice->age() < kVoiceKeptMs;
+    });
+    for (auto it = old; it != voices.end(); ++it)
+        QAccessible::deleteAccessibleInterface(*it);
+    voices.erase(old, voices.end());
+    const QAccessible::Id placeholder = QAccessible::registerAccessibleInterface(new VoiceAccessible(QString()));
+    auto* voice = new VoiceAccessible(text);
+    voices.push_back(QAccessible::registerAccessibleInterface(voice));
+    QAccessible::deleteAccessibleInterface(placeholder);
+    QAccessibleEvent shown(voice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 // The property of a text that is a button while it is true.
@@ -1258,9 +1265,7 @@ void Accessibility::announce(const QString& text)
     QTimer::singleShot(kTogetherMs, qApp, [] {
         const QStringList said = std::move(pending);
         pending.clear();
-        static int turn = 0;
-        if (VoiceAccessible* speaker = voice(turn++))
-            speaker->say(said.join(QCoreApplication::translate("vorq::Accessibility", "; ")));
+        say(said.join(QCoreApplication::translate("vorq::Accessibility", "; ")));
     });
 }
 
@@ -1416,7 +1421,6 @@ void Accessibility::install()
     installed = true;
     QAccessible::installFactory(widgetFactory);
     QAccessible::installUpdateHandler(keepSecrets);
-    voice(0);
 }
 
 } // namespace vorq

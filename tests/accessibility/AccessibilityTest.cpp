@@ -33,6 +33,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -621,6 +622,7 @@ protected:
     }
 
     void chatPageFieldsSpoken(bool english);
+    void announcementsSpokenOnceByAReaderBehind(bool english);
 
     // Debian's screen reader, ended with the case however it ends.
     struct Reader : QProcess
@@ -664,6 +666,19 @@ protected:
     {
         QFile file(spoken);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // The last lines of the reader's own log that name the word or a notification: what it
+    // made of the program's announcements.
+    QString readerLogOn(const QString& word) const
+    {
+        QFile log(folder.filePath(QStringLiteral("orca.log")));
+        log.open(QIODevice::ReadOnly);
+        QStringList about;
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')))
+            if (line.contains(word) || line.contains(QLatin1String("otification")))
+                about << line.left(300);
+        return about.mid(std::max(0, int(about.size()) - 40)).join(QLatin1Char('\n'));
     }
 
     // Until the reader has said nothing and taken none of the program's events for a while
@@ -1113,18 +1128,110 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
         // Its speech gives the wide colon as a plain one.
         return said().mid(before).contains(QRegularExpression(QString::fromUtf8("cust4 说[：:]Is the shop open today\\?")));
     }, testsupport::slowed(10000));
-    if (!heardIt) {
-        // What it made of the announcement, from its own log.
-        QFile log(folder.filePath(QStringLiteral("orca.log")));
-        log.open(QIODevice::ReadOnly);
-        QStringList about;
-        for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')))
-            if (line.contains(QLatin1String("cust4")) || line.contains(QLatin1String("otification")))
-                about << line.left(300);
+    if (!heardIt)
         ADD_FAILURE() << "it said, after the menus: " << said().mid(before).toStdString() << "\nits log on it:\n"
-                      << about.mid(std::max(0, int(about.size()) - 40)).join(QLatin1Char('\n')).toStdString();
-    }
+                      << readerLogOn(QStringLiteral("cust4")).toStdString();
     ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// A screen reader speaks each announcement once, in its own words, whether it kept up with
+// the program or fell behind it: a new customer writes again and again, each message told
+// on its own, while the reader runs, and then while it is held still (stopped), to be let
+// go once the last is told.
+void Accessibility::announcementsSpokenOnceByAReaderBehind(bool english)
+{
+    if (english) {
+        ASSERT_NO_FATAL_FAILURE(chooseEnglish());
+    }
+    // The announcer's words, and what joins those that come together.
+    const QString newCustomer = english ? QStringLiteral("New customer waiting: %1") : QString::fromUtf8("新客户等待接待：%1");
+    const QString writes = english ? QStringLiteral("%1 writes: %2") : QString::fromUtf8("%1 说：%2");
+    const QString joined = english ? QStringLiteral("; ") : QString::fromUtf8("；");
+    // Its speech gives the wide colon as a plain one.
+    const auto asSpoken = [](QString words) { return words.replace(QString::fromUtf8("："), QString::fromUtf8("[：:]")); };
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    struct Round
+    {
+        const char* customer;
+        bool held;
+    };
+    for (const Round& round : {Round{"cust4", false}, Round{"cust5", true}}) {
+        const QString customer = QString::fromLatin1(round.customer);
+        const std::string label = round.customer + std::string(round.held ? ", the reader held" : ", the reader on");
+        quietReader(spoken);
+        const int before = spokenIn(spoken).size();
+        QStringList told{asSpoken(newCustomer.arg(customer))};
+        {
+            // Let go however the steps end.
+            struct Held
+            {
+                pid_t pid;
+                ~Held()
+                {
+                    if (pid)
+                        ::kill(pid, SIGCONT);
+                }
+            } held{round.held ? pid_t(orca.processId()) : 0};
+            if (held.pid) {
+                ASSERT_EQ(0, ::kill(held.pid, SIGSTOP)) << label;
+            }
+            for (int i = 1; i <= 5; ++i) {
+                const int mark = heardMark();
+                const QString text = QStringLiteral("Message %1 of five").arg(i);
+                ASSERT_TRUE(e2e::customerWrites(standIn, round.customer,
+                                                round.customer + std::string("-") + std::to_string(i), text.toStdString()));
+                // Told, on its own, to this listener, which keeps up.
+                ASSERT_TRUE(announced(QStringLiteral("message told"), mark,
+                                      QStringLiteral("(^|%1)%2($|%1)").arg(joined, writes.arg(customer, text)),
+                                      testsupport::slowed(kAnnounceMs))) << label;
+                told << asSpoken(writes.arg(customer, text));
+            }
+            ASSERT_TRUE(announced(QStringLiteral("new customer told"), 0, newCustomer.arg(customer),
+                                  testsupport::slowed(kAnnounceMs))) << label;
+        }
+        const auto unsaid = [&] {
+            const QString said = spokenIn(spoken).mid(before);
+            QStringList missing;
+            for (const QString& words : told)
+                if (!said.contains(QRegularExpression(words)))
+                    missing << words;
+            return missing;
+        };
+        const bool saidAll = step("the screen reader speaks every announcement", [&] { return unsaid().isEmpty(); },
+                                  testsupport::slowed(20000));
+        if (!saidAll) {
+            ADD_FAILURE() << label << ": never said " << unsaid().join(QStringLiteral(", ")).toStdString()
+                          << "\nit said: " << spokenIn(spoken).mid(before).toStdString() << "\nits log on it:\n"
+                          << readerLogOn(customer).toStdString();
+            continue;
+        }
+        quietReader(spoken);
+        const QString said = spokenIn(spoken).mid(before);
+        for (const QString& words : told)
+            EXPECT_EQ(1, said.count(QRegularExpression(words))) << label << ": " << words.toStdString() << " in\n"
+                                                                 << said.toStdString();
+    }
+    if (english) {
+        ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Quit the program$"),
+                                           QStringLiteral("^Confirm$")));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(quitByName());
+    }
+}
+
+TEST_F(Accessibility, OrcaSpeaksEveryAnnouncementOnceWhenItFellBehind)
+{
+    announcementsSpokenOnceByAReaderBehind(false);
+}
+
+TEST_F(Accessibility, OrcaSpeaksEveryAnnouncementOnceWhenItFellBehindInEnglish)
+{
+    announcementsSpokenOnceByAReaderBehind(true);
 }
 
 // The emoji picker opened by keys is a window a reader hears by its name, the faces in it.
