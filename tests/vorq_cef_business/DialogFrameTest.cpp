@@ -220,6 +220,32 @@ TEST_F(DialogPageTest, TheChatListWaitsForTheMountComesBeforeTheSelectionAndAgai
     EXPECT_EQ(page.pushes()[4]["type"], "check_session");
 }
 
+// The panel made anew, as with a main window made again: its page mounts on no
+// conversation and no list, whatever the view gone before was given.
+TEST_F(DialogPageTest, ANewViewAfterTheOldOneWentMountsOnNoSelectionAndNoList)
+{
+    QSignalSpy changed(&response, &vorq::DialogResponse::SigDialogChangeSession);
+    {
+        frametest::Pages old;
+        frametest::RecordingWidget& gone = old.add("dialog_frame_webview");
+        response.SetSessionList(parse(R"([{"gid":"","pin":"c1","name":"Colleague"}])"));
+        response.SelectSession("", "s1", "c1", "a1", "", "");
+        dialogCall("plug_did_mount", "{}");
+        ASSERT_EQ(gone.pushes().size(), 2u);
+        ASSERT_EQ(changed.count(), 1);
+    }
+    frametest::RecordingWidget& fresh = pages.add("dialog_frame_webview");
+    dialogCall("plug_did_mount", "{}");
+    EXPECT_TRUE(fresh.pushes().empty()) << "the gone view's list or selection reached the new page";
+    EXPECT_EQ(changed.count(), 1) << "the gone view's conversation was opened again";
+
+    // What is chosen for the new page reaches it.
+    response.SelectSession("g4", "s4", "", "", "", "");
+    ASSERT_EQ(fresh.pushes().size(), 1u);
+    EXPECT_EQ(fresh.pushes()[0]["body"]["gid"], "g4");
+    EXPECT_EQ(changed.count(), 2);
+}
+
 // What the open chat receives goes to the page as it came, member for member.
 TEST_F(DialogPageTest, AppendedMessagesReachThePageWithEveryMember)
 {

@@ -224,4 +224,29 @@ TEST_F(LeftBarKeysTest, TheBarLaidOutAgainLeavesTheKeyboardOnItsButtonAlone)
     EXPECT_TRUE(others.isEmpty()) << "told on the way: " << others.join(QLatin1Char(' ')).toStdString();
 }
 
+// A notice comes up and takes the keyboard just as Space opens the contacts (the test
+// platform gives one the keyboard, as another program might): once the window has the
+// keyboard again it is on the page, not left on the bar's button.
+TEST_F(LeftBarKeysTest, APageOpenedAsAnotherWindowTookTheKeyboardGetsItOnceTheWindowHasItAgain)
+{
+    QWidget* contacts = window->findChild<QWidget*>(QStringLiteral("LeftbarContacts"));
+    ASSERT_NE(contacts, nullptr);
+    contacts->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([contacts] { return contacts->hasFocus(); }));
+    QWidget notice;
+    notice.resize(200, 100);
+    notice.show();
+    QTest::keyClick(contacts, Qt::Key_Space);
+    QApplication::setActiveWindow(&notice);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return dynamic_cast<ContactsPanel*>(shownPage()) != nullptr; }));
+    testsupport::pumpFor(200);
+    notice.hide();
+    window->activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::activeWindow() == window; }));
+    EXPECT_TRUE(testsupport::pumpUntil([this] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && shownPage() && shownPage()->isAncestorOf(focused);
+    })) << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+}
+
 } // namespace leftbarkeystest

@@ -230,7 +230,9 @@ protected:
         const QString before = onPage(value).toString();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
         EXPECT_TRUE(testsupport::pumpUntil([&] { return onPage(value).toString() == before + QLatin1Char('z'); }, kStepMs))
-            << "the field holds \"" << onPage(value).toString().toStdString() << "\"";
+            << "the field holds \"" << onPage(value).toString().toStdString() << "\", the page has the keyboard: "
+            << onPage(QStringLiteral("document.hasFocus()")).toBool() << ", the keyboard is on "
+            << nameOf(QApplication::focusWidget());
         onPage(QStringLiteral("document.getElementById('editor').value = ''"));
     }
 
@@ -490,7 +492,9 @@ TEST_F(MainWindowWebChatTest, EveryWayIntoAChatLeavesTheKeyboardInItsMessageFiel
                        && page->tabButton(ContactsPanel::FriendsTab)->hasFocus();
             },
             kStepMs))
-            << "the keyboard is on " << nameOf(QApplication::focusWidget());
+            << "the keyboard is on " << nameOf(QApplication::focusWidget()) << ", the page shown is "
+            << nameOf(window->findChild<MainRightStack*>()->currentWidget()) << ", the active window "
+            << nameOf(QApplication::activeWindow());
         for (int right = ContactsPanel::FriendsTab; right < way.tab; ++right)
             pressAndWait(Qt::Key_Right);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return page->tabButton(way.tab) && page->tabButton(way.tab)->isChecked(); }, kStepMs));

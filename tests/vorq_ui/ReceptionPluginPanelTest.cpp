@@ -134,6 +134,9 @@ protected:
             standIn(), std::vector<std::string>{},
             std::vector<std::string>{"getZuvoConfig", "getAssistantVersionAbConfig"});
         m_assistantUrl = VORQCore::shareInstance()->settingService()->getPluginCAABConfigUrl();
+        // The assistant's address as the process starts, none fetched: an earlier case's
+        // column may have stored its day's, a page of the stand-in the free login goes on to.
+        storeAssistantUrl(std::string());
         owner.resize(900, 700);
         new QVBoxLayout(&owner);
     }
@@ -149,12 +152,17 @@ protected:
             return;
         m_kept.reset();
         forgetPluginListConfig();
+        storeAssistantUrl(m_assistantUrl);
+    }
+
+    static void storeAssistantUrl(const std::string& url)
+    {
         std::shared_ptr<SettingService> settings = VORQCore::shareInstance()->settingService();
-        if (settings->getPluginCAABConfigUrl() != m_assistantUrl) {
-            auto stored = std::make_shared<bool>(false);
-            settings->setPluginCAABConfigUrl(m_assistantUrl, [stored](int) { *stored = true; });
-            EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored; })) << "the assistant's address stayed";
-        }
+        if (settings->getPluginCAABConfigUrl() == url)
+            return;
+        auto stored = std::make_shared<bool>(false);
+        settings->setPluginCAABConfigUrl(url, [stored](int) { *stored = true; });
+        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored; })) << "the assistant's address stayed";
     }
 
     // For a case that waits for the start's reopening before anything else: the panel built

@@ -63,6 +63,14 @@ void DialogResponse::watchPage()
         if (view == m_watched)
             m_loaded = false;
     });
+    // What was chosen and listed goes with the view: a panel made anew (a main window made
+    // again) opens on no conversation and lists its own chats.
+    connect(view, &QObject::destroyed, this, [this](QObject* gone) {
+        if (m_watched && m_watched.data() != gone)
+            return;
+        m_selection = Selection();
+        m_sessions = Json::Value();
+    });
 }
 
 void DialogResponse::firstPageMessages(const Json::Value& messages, const Json::Value&, bool)

@@ -17,8 +17,9 @@ class ICefWebView;
 namespace vorq {
 
 // What the desktop side sends the chat-dialog page: answers to its requests, the
-// session selection (held until the page has mounted, and again after each reload),
-// the user interface's pushes and the dialog chat's listener. Main thread only.
+// session selection (held until the page has mounted, again after each reload, dropped
+// with the view with the chat list), the user interface's pushes and the dialog chat's
+// listener. Main thread only.
 class VORQ_CEF_BUSINESS_EXPORT DialogResponse : public QObject, public IChatUIListener
 {
     Q_OBJECT

@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <utility>
+
 namespace vorq {
 
 namespace {
@@ -115,8 +117,13 @@ void MainRightStack::showEvent(QShowEvent* event)
 void MainRightStack::placeFocus(bool switched)
 {
     QWidget* page = currentWidget();
-    if (!page || !page->isVisible() || !window()->isActiveWindow())
+    if (!page || !page->isVisible() || !window()->isActiveWindow()) {
+        m_switchOwed = m_switchOwed || (switched && page && page->isVisible());
         return;
+    }
+    // A switch made while another window had the keyboard (a notice's, another program's)
+    // is placed as one once the window has it again.
+    switched = switched || std::exchange(m_switchOwed, false);
     // A control of the page keeps the keyboard, and after the window's first placement so
     // does any control of the window the agent is on. The first placement (after the login,
     // in a layout built anew) and a page switch put it on the page: whatever Qt focused

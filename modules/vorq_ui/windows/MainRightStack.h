@@ -100,6 +100,8 @@ private:
     QPointer<QWidget> m_fallback;
     // The control outside the pages that had the keyboard as the last switch began.
     QPointer<QWidget> m_switchedFrom;
+    // The last switch came while another window had the keyboard: not placed yet.
+    bool m_switchOwed = false;
 };
 
 } // namespace vorq
