@@ -1301,17 +1301,20 @@ TEST_F(Accessibility, AfterTheMessagesWereReadASendAndASwitchLeaveTheReaderInThe
     ASSERT_TRUE(step("messages shown", [&] { return !textOf(kMainTitle, QStringLiteral("list item")).isEmpty(); }));
 
     // The messages read by keys: back past the input's tool bar into the list, up a
-    // message, back to the box.
+    // message, back to the box; each key once the reader has told where the last one went,
+    // as an agent waits to hear it.
     const auto inList = [&] {
         const QString role = focus().value(QStringLiteral("role")).toString();
         return role == QLatin1String("list item") || role == QLatin1String("document web");
     };
     for (int press = 0; press < 25 && !inList(); ++press) {
         const QString at = stopOf(focus());
+        quietReader(spoken);
         e2e::pressKey(QStringLiteral("shift+Tab"));
         e2e::askUntil([&] { return stopOf(focus()) != at; }, testsupport::slowed(3000));
     }
     ASSERT_TRUE(inList()) << compact(focus()).toStdString();
+    quietReader(spoken);
     e2e::pressKey(QStringLiteral("Up"));
     ASSERT_TRUE(step("a message read", [&] {
         return focus().value(QStringLiteral("role")).toString() == QLatin1String("list item");
