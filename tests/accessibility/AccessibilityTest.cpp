@@ -1941,7 +1941,8 @@ TEST_F(Accessibility, OneNodeSaysItHasTheKeyboardWhereverItIs)
 }
 
 // The chat page left by a click on the left bar and come back to by Tab: the reader hears
-// the page's first stop, a conversation, by Shift+Tab its last, and never the message field
+// the page's first stop, a conversation, by Shift+Tab its last, last of all and as the one
+// node with the keyboard (never the page's document after it), and never the message field
 // the keyboard was in when it left.
 TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
 {
@@ -2020,12 +2021,29 @@ TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
             passed << stopOf(focus());
         }
         ASSERT_TRUE(cameIn()) << passed.join(QStringLiteral(" | ")).toStdString();
+        int stopSeq = 0;
         EXPECT_TRUE(step("the page's stop heard", [&] {
             for (const QJsonValue& event : focusedSince(mark, way.stop))
                 if (event.toObject().value(QStringLiteral("role")).toString() == QLatin1String("push button"))
-                    return true;
-            return false;
+                    stopSeq = event.toObject().value(QStringLiteral("seq")).toInt();
+            return stopSeq != 0;
         })) << "the reader heard " << compact(heard(mark, focusEvents)).toStdString();
+        // The stop is the last the reader was told has the focus, and the one node that says
+        // it has the keyboard: told the page's document after it, a reader speaks the page.
+        QJsonArray focused;
+        EXPECT_TRUE(step("only the stop focused", [&] {
+            const QJsonObject at = focus();
+            const bool one = keyboardOnlyAt(at, focused);
+            return one && at.value(QStringLiteral("role")).toString() == QLatin1String("push button") &&
+                   QRegularExpression(way.stop).match(at.value(QStringLiteral("name")).toString()).hasMatch();
+        })) << "the reader was told " << stopOf(focus()).toStdString() << "; " << focused.size()
+            << " nodes say they have the keyboard: " << compact(focused).toStdString();
+        QJsonArray documentAfter;
+        for (const QJsonValue& event : stopSeq ? focusedSince(stopSeq, QString()) : QJsonArray())
+            if (event.toObject().value(QStringLiteral("role")).toString() == QLatin1String("document web"))
+                documentAfter.append(event);
+        EXPECT_TRUE(documentAfter.isEmpty()) << "the reader was told the page after the stop: "
+                                             << compact(documentAfter).toStdString();
         const QJsonArray field = focusedSince(mark, box);
         EXPECT_TRUE(field.isEmpty()) << "the reader heard the field on the way: " << compact(field).toStdString()
                                      << "; the keys passed " << passed.join(QStringLiteral(" | ")).toStdString();
