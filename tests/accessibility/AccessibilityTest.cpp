@@ -622,6 +622,7 @@ protected:
     }
 
     void chatPageFieldsSpoken(bool english);
+    void pageComeBackToByTab(bool withReader);
     void announcementsSpokenOnceByAReaderBehind(bool english);
 
     // Debian's screen reader, ended with the case however it ends.
@@ -1944,8 +1945,14 @@ TEST_F(Accessibility, OneNodeSaysItHasTheKeyboardWhereverItIs)
 // the page's first stop, a conversation, by Shift+Tab its last, last of all and as the one
 // node with the keyboard (never the page's document after it), and never the message field
 // the keyboard was in when it left.
-TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
+// With a screen reader listening, that is what it speaks last as the keyboard comes.
+void Accessibility::pageComeBackToByTab(bool withReader)
 {
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    if (withReader) {
+        ASSERT_TRUE(startReader(orca, spoken));
+    }
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
     // Where the left bar's entry is, from the probe inside the program.
@@ -2006,6 +2013,9 @@ TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
         ASSERT_TRUE(clickWhenShown("left bar clicked", QStringLiteral("LeftbarChat")));
         ASSERT_TRUE(step("the left bar has the keyboard", [&] { return !focus().isEmpty() && !inPage(); }))
             << compact(focus()).toStdString();
+        if (withReader)
+            quietReader(spoken);
+        const int before = spokenIn(spoken).size();
         const int mark = heardMark();
         onPage(QStringLiteral("window.focusLog = []; ''"));
         // Pressed until the keyboard is in the page, its document heard as it comes or a node
@@ -2050,8 +2060,28 @@ TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
         const QString went = onPage(QStringLiteral("window.focusLog.join(',')"));
         EXPECT_FALSE(went.split(QLatin1Char(',')).contains(QLatin1String("editor")))
             << "the page's focus went to " << went.toStdString();
+        if (withReader) {
+            // The last it says, once it has caught up, is the stop as a button.
+            quietReader(spoken);
+            const QStringList said = spokenIn(spoken).mid(before).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const QString last = said.isEmpty() ? QString() : said.last().trimmed();
+            const QString button = QStringLiteral(" push button.");
+            EXPECT_TRUE(last.endsWith(button) && QRegularExpression(way.stop).match(last.chopped(button.size())).hasMatch())
+                << "the screen reader said last: "
+                << said.mid(std::max(0, int(said.size()) - 4)).join(QStringLiteral(" | ")).toStdString();
+        }
     }
     ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
+{
+    pageComeBackToByTab(false);
+}
+
+TEST_F(Accessibility, OrcaSpeaksThePagesStopLastAsTabBringsTheKeyboardBack)
+{
+    pageComeBackToByTab(true);
 }
 
 // The settings page, opened from the main menu by keys: every control it shows and every
