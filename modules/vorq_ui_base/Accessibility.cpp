@@ -1316,8 +1316,8 @@ const int kCaretWaitMs = 500;
 
 // The web engine's interfaces come from a library built without type information, whose
 // virtual tables the undefined-behaviour sanitizer takes for no object's: the functions that
-// call interfaces of any origin (these three and pageFocusAway) are left out of its check of
-// dynamic types.
+// call interfaces of any origin (these three, pageFocusAway and documentBehindItsFocus) are
+// left out of its check of dynamic types.
 __attribute__((no_sanitize("vptr"))) void deliverHeldCaret(QAccessible::Id field)
 {
     HeldCaret& held = heldCaret();
@@ -1364,12 +1364,32 @@ __attribute__((no_sanitize("vptr"))) bool pageFocusAway(QAccessibleInterface* if
     return false;
 }
 
+// Whether the node is a web page's document told it has the focus while a node of it that
+// was told so before still has it. As Tab brings the keyboard into a page, the engine tells
+// the stop Tab came to and then, from the moment before, when the page's focus rested out
+// of readers' way, the document: a reader would speak the page over the stop, or take the
+// keyboard to be on the document.
+__attribute__((no_sanitize("vptr"))) bool documentBehindItsFocus(QAccessibleInterface* iface)
+{
+    if (!iface || iface->object() || iface->role() != QAccessible::WebDocument || iface->state().focused)
+        return false;
+    QAccessibleInterface* told = QAccessible::accessibleInterface(toldFocused());
+    if (!told || told == iface || !told->isValid() || !told->state().focused)
+        return false;
+    for (QAccessibleInterface* up = told->parent(); up; up = up->parent()) {
+        if (up == iface)
+            return true;
+    }
+    return false;
+}
+
 // Qt's line edit tells every client of the bus the characters typed into and taken out of
 // a password field. Such a field's text events carry only the mask the screen shows (none
 // at all when it shows nothing): a reader hears that a character came or went, never which.
 __attribute__((no_sanitize("vptr"))) void keepSecrets(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::Focus && pageFocusAway(event->accessibleInterface()))
+    if (event->type() == QAccessible::Focus &&
+        (pageFocusAway(event->accessibleInterface()) || documentBehindItsFocus(event->accessibleInterface())))
         return;
     // The table took this change before the handler was called; the bridge tells readers
     // nothing of it, and a second delivery would move the table's rows twice.

@@ -622,6 +622,7 @@ protected:
     }
 
     void chatPageFieldsSpoken(bool english);
+    void pageComeBackToByTab(bool withReader);
     void announcementsSpokenOnceByAReaderBehind(bool english);
 
     // Debian's screen reader, ended with the case however it ends.
@@ -1944,10 +1945,17 @@ TEST_F(Accessibility, OneNodeSaysItHasTheKeyboardWhereverItIs)
 }
 
 // The chat page left by a click on the left bar and come back to by Tab: the reader hears
-// the page's first stop, a conversation, by Shift+Tab its last, and never the message field
+// the page's first stop, a conversation, by Shift+Tab its last, last of all and as the one
+// node with the keyboard (never the page's document after it), and never the message field
 // the keyboard was in when it left.
-TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
+// With a screen reader listening, that is what it speaks last as the keyboard comes.
+void Accessibility::pageComeBackToByTab(bool withReader)
 {
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    if (withReader) {
+        ASSERT_TRUE(startReader(orca, spoken));
+    }
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
     // Where the left bar's entry is, from the probe inside the program.
@@ -2008,6 +2016,9 @@ TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
         ASSERT_TRUE(clickWhenShown("left bar clicked", QStringLiteral("LeftbarChat")));
         ASSERT_TRUE(step("the left bar has the keyboard", [&] { return !focus().isEmpty() && !inPage(); }))
             << compact(focus()).toStdString();
+        if (withReader)
+            quietReader(spoken);
+        const int before = spokenIn(spoken).size();
         const int mark = heardMark();
         onPage(QStringLiteral("window.focusLog = []; ''"));
         // Pressed until the keyboard is in the page, its document heard as it comes or a node
@@ -2023,20 +2034,57 @@ TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
             passed << stopOf(focus());
         }
         ASSERT_TRUE(cameIn()) << passed.join(QStringLiteral(" | ")).toStdString();
+        int stopSeq = 0;
         EXPECT_TRUE(step("the page's stop heard", [&] {
             for (const QJsonValue& event : focusedSince(mark, way.stop))
                 if (event.toObject().value(QStringLiteral("role")).toString() == QLatin1String("push button"))
-                    return true;
-            return false;
+                    stopSeq = event.toObject().value(QStringLiteral("seq")).toInt();
+            return stopSeq != 0;
         })) << "the reader heard " << compact(heard(mark, focusEvents)).toStdString();
+        // The stop is the last the reader was told has the focus, and the one node that says
+        // it has the keyboard: told the page's document after it, a reader speaks the page.
+        QJsonArray focused;
+        EXPECT_TRUE(step("only the stop focused", [&] {
+            const QJsonObject at = focus();
+            const bool one = keyboardOnlyAt(at, focused);
+            return one && at.value(QStringLiteral("role")).toString() == QLatin1String("push button") &&
+                   QRegularExpression(way.stop).match(at.value(QStringLiteral("name")).toString()).hasMatch();
+        })) << "the reader was told " << stopOf(focus()).toStdString() << "; " << focused.size()
+            << " nodes say they have the keyboard: " << compact(focused).toStdString();
+        QJsonArray documentAfter;
+        for (const QJsonValue& event : stopSeq ? focusedSince(stopSeq, QString()) : QJsonArray())
+            if (event.toObject().value(QStringLiteral("role")).toString() == QLatin1String("document web"))
+                documentAfter.append(event);
+        EXPECT_TRUE(documentAfter.isEmpty()) << "the reader was told the page after the stop: "
+                                             << compact(documentAfter).toStdString();
         const QJsonArray field = focusedSince(mark, box);
         EXPECT_TRUE(field.isEmpty()) << "the reader heard the field on the way: " << compact(field).toStdString()
                                      << "; the keys passed " << passed.join(QStringLiteral(" | ")).toStdString();
         const QString went = onPage(QStringLiteral("window.focusLog.join(',')"));
         EXPECT_FALSE(went.split(QLatin1Char(',')).contains(QLatin1String("editor")))
             << "the page's focus went to " << went.toStdString();
+        if (withReader) {
+            // The last it says, once it has caught up, is the stop as a button.
+            quietReader(spoken);
+            const QStringList said = spokenIn(spoken).mid(before).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const QString last = said.isEmpty() ? QString() : said.last().trimmed();
+            const QString button = QStringLiteral(" push button.");
+            EXPECT_TRUE(last.endsWith(button) && QRegularExpression(way.stop).match(last.chopped(button.size())).hasMatch())
+                << "the screen reader said last: "
+                << said.mid(std::max(0, int(said.size()) - 4)).join(QStringLiteral(" | ")).toStdString();
+        }
     }
     ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+TEST_F(Accessibility, APageComeBackToByTabIsHeardAtItsEndNotWhereItWasLeft)
+{
+    pageComeBackToByTab(false);
+}
+
+TEST_F(Accessibility, OrcaSpeaksThePagesStopLastAsTabBringsTheKeyboardBack)
+{
+    pageComeBackToByTab(true);
 }
 
 // The settings page, opened from the main menu by keys: every control it shows and every
