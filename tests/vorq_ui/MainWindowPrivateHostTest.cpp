@@ -97,6 +97,18 @@ public:
         return standIn().answerAs(path, exchange).status;
     }
 
+    // The workbench keeps the designer store a case learnt for the rest of the login; the next
+    // login asks the stand-in again, whose own answer names none of the agent's vender.
+    static void forgetDesignerStore()
+    {
+        const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
+        if (waiter->designerVenderID().empty())
+            return;
+        loginAgain();
+        EXPECT_TRUE(testsupport::pumpUntil([waiter] { return waiter->designerVenderID().empty(); }, 10000))
+            << "a new login kept the designer store an earlier case of the process learnt";
+    }
+
 protected:
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<ipctest::HostPipes> host;
@@ -175,8 +187,8 @@ void scriptDesignerStore()
 
 void noDesignerStoreKnown()
 {
-    ASSERT_EQ(VORQCore::shareInstance()->waiterService()->designerVenderID(), "")
-        << "a designer store learnt by an earlier case of the process";
+    MainWindowPrivateHostTest::forgetDesignerStore();
+    ASSERT_EQ(VORQCore::shareInstance()->waiterService()->designerVenderID(), "");
 }
 
 Json::Value designerChat(const char* pin)
@@ -216,8 +228,7 @@ const HostCase kHostCases[] = {
     {"WebLayout", "OpenTALLOWindow", [] { return array({"NEW_WEB_UI", 1, "", ""}); }, {}, "", QString(), true, ""},
     {"WebLayoutWithARoute", "OpenTALLOWindow", [] { return array({"x/new_web_ui/a/b/c", 1, "", ""}); }, {}, "",
      QString(), true, "OpenTALLOWindow with NEW_WEB_UI, switch to page /a/b/c\n"},
-    // Before the row that gives a designer store: the workbench keeps the store it learnt for
-    // the rest of the login.
+    // Without a designer store: one an earlier case learnt goes first, by a new login.
     {"DesignerChatWithoutADesignerStore", "JsOpenTALLOWorkbench", [] { return designerChat("Buyer02"); },
      noDesignerStoreKnown, "", "The shop's details were lost. Go online or away and try again", false, ""},
     {"DesignerChat", "JsOpenTALLOWorkbench", [] { return designerChat("Buyer03"); }, scriptDesignerStore,
