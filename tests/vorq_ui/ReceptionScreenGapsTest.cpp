@@ -549,6 +549,10 @@ protected:
             return;
         // The sweep of an earlier case pressed the list's layout button.
         storeListLayout(0);
+        // The screen lists no consultation an earlier case of the process opened.
+        endEarlierConsultations();
+        if (HasFatalFailure())
+            return;
         // The screen shows the stand-in's shop, which closes the invitation to evaluate, also
         // when the case is the process's first and the settings' pull after the login is to come.
         inviteToEvaluate(false);
