@@ -97,17 +97,7 @@ public:
         return standIn().answerAs(path, exchange).status;
     }
 
-    // The workbench keeps the designer store a case learnt for the rest of the login; the next
-    // login asks the stand-in again, whose own answer names none of the agent's vender.
-    static void forgetDesignerStore()
-    {
-        const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
-        if (waiter->designerVenderID().empty())
-            return;
-        loginAgain();
-        EXPECT_TRUE(testsupport::pumpUntil([waiter] { return waiter->designerVenderID().empty(); }, 10000))
-            << "a new login kept the designer store an earlier case of the process learnt";
-    }
+    using WorkbenchTest::forgetDesignerStore;
 
 protected:
     std::unique_ptr<LogCapture> log;
@@ -176,6 +166,7 @@ std::string designerStore()
 
 void scriptDesignerStore()
 {
+    MainWindowPrivateHostTest::forgetDesignerStore();
     Json::Value mall = parsed(R"({"tag":1,"venderId":"20001"})");
     mall["relMark"] = designerStore();
     Json::Value answer = parsed(R"({"code":"0","subCode":"0","msg":"success"})");
