@@ -33,6 +33,11 @@ protected:
         if (HasFatalFailure())
             return;
         examPassed();
+        // The window opens on no chat an earlier case of the process left open: a group's would
+        // open the reception on the group chats, the consultations' page not yet built.
+        QSessionInfo none;
+        none.sessionType = QSessionInfo::TypeConsultation;
+        fromCore<&VORQCore::sessionService>()->switchSession(none, 0, false);
         m_program = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(QStringLiteral("vorq-ui-assembled-%1").arg(QCoreApplication::applicationPid()));
         window = new vorq::MainWindow(true);

@@ -455,6 +455,7 @@ TEST_F(ContactsPageTest, AnEmptyRemarkSendsThePin)
 // menu offers "Consultation" to nobody, a colleague or a customer.
 TEST_F(ContactsPageTest, WithoutAKnownDesignerVendorNoContactOffersConsultation)
 {
+    forgetDesignerStore();
     const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
     auto asked = std::make_shared<bool>(false);
     waiter->queryDesignerVenderID([asked](int, std::string) { *asked = true; });
@@ -482,6 +483,7 @@ TEST_F(ContactsPageTest, WithoutAKnownDesignerVendorNoContactOffersConsultation)
 // offered "Consultation", which takes the customer into consultation and opens the chat.
 TEST_F(ContactsPageTest, WithTheOwnVendorsDesignerStoreCustomersOfferConsultation)
 {
+    forgetDesignerStore();
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     const std::string own = "store_" + core->getVenderId() + "_design_7";
     ASSERT_NE(own, "store__design_7");

@@ -97,6 +97,8 @@ public:
         return standIn().answerAs(path, exchange).status;
     }
 
+    using WorkbenchTest::forgetDesignerStore;
+
 protected:
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<ipctest::HostPipes> host;
@@ -164,6 +166,7 @@ std::string designerStore()
 
 void scriptDesignerStore()
 {
+    MainWindowPrivateHostTest::forgetDesignerStore();
     Json::Value mall = parsed(R"({"tag":1,"venderId":"20001"})");
     mall["relMark"] = designerStore();
     Json::Value answer = parsed(R"({"code":"0","subCode":"0","msg":"success"})");
@@ -175,8 +178,8 @@ void scriptDesignerStore()
 
 void noDesignerStoreKnown()
 {
-    ASSERT_EQ(VORQCore::shareInstance()->waiterService()->designerVenderID(), "")
-        << "a designer store learnt by an earlier case of the process";
+    MainWindowPrivateHostTest::forgetDesignerStore();
+    ASSERT_EQ(VORQCore::shareInstance()->waiterService()->designerVenderID(), "");
 }
 
 Json::Value designerChat(const char* pin)
@@ -216,8 +219,7 @@ const HostCase kHostCases[] = {
     {"WebLayout", "OpenTALLOWindow", [] { return array({"NEW_WEB_UI", 1, "", ""}); }, {}, "", QString(), true, ""},
     {"WebLayoutWithARoute", "OpenTALLOWindow", [] { return array({"x/new_web_ui/a/b/c", 1, "", ""}); }, {}, "",
      QString(), true, "OpenTALLOWindow with NEW_WEB_UI, switch to page /a/b/c\n"},
-    // Before the row that gives a designer store: the workbench keeps the store it learnt for
-    // the rest of the login.
+    // Without a designer store: one an earlier case learnt goes first, by a new login.
     {"DesignerChatWithoutADesignerStore", "JsOpenTALLOWorkbench", [] { return designerChat("Buyer02"); },
      noDesignerStoreKnown, "", "The shop's details were lost. Go online or away and try again", false, ""},
     {"DesignerChat", "JsOpenTALLOWorkbench", [] { return designerChat("Buyer03"); }, scriptDesignerStore,

@@ -111,13 +111,14 @@ inline bool removeAll()
 
 // The shop as the stand-in's waiter information describes it from now on, by its real type,
 // read by the core at the login the client is sent through; false when the stand-in refused
-// the script or the client did not go through a login.
+// the script or the client did not go through a login. The rest is the stand-in's own record,
+// so type 2 gives the later cases of the process the shop they start with.
 inline bool scriptShopRealType(devserver::DevServer& server, int realType)
 {
     Json::Value script(Json::objectValue);
     Json::Value& info = script["waiterInfo"];
     info["mallId"] = Json::Int64(1001);
-    info["mallName"] = "Stand-in mall";
+    info["mallName"] = "示例旗舰店";
     info["waiterAuth"] = 1;
     info["venderId"] = "10001";
     info["realType"] = realType;

@@ -361,6 +361,9 @@ TEST_F(ReceptionChatPanelTest, ADesignerShopCustomerShowsTheShopsIcon)
     answer["code"] = "0";
     answer["subCode"] = "0";
     answer["data"]["mallList"].append(mall);
+    forgetDesignerStore();
+    // The stand-in answers with its own store again after the case.
+    KeptHandlers kept(standIn(), {}, {"getMallAndStoreByPin"});
     standIn().handleFunction("getMallAndStoreByPin", [answer](const Json::Value&, const devserver::HttpExchange&) {
         return devserver::HttpAnswer::json(answer);
     });

@@ -61,6 +61,7 @@ std::size_t ReceptionEditBoxTest::s_receivedBefore = 0;
 
 void ReceptionEditBoxTest::SetUp()
 {
+    m_homeDomain = CefCommon::Instance()->GetCefSetting().GetHomeDomain();
     WorkbenchTest::SetUp();
     if (HasFatalFailure())
         return;
@@ -90,6 +91,10 @@ void ReceptionEditBoxTest::TearDown()
         VORQCore::shareInstance()->chatService()->removeChatListener(chat->chatId);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     testsupport::pumpFor(20);
+    // The later engine cases of the process find the pages of the tests' home domain trusted.
+    CefSetting engine = CefCommon::Instance()->GetCefSetting();
+    engine.SetHomeDomain(m_homeDomain);
+    CefCommon::Instance()->SetCefSetting(engine);
 }
 
 ReceptionEditBoxTest::OpenChat& ReceptionEditBoxTest::open(const std::string& customer, bool written)

@@ -54,6 +54,8 @@ protected:
     // The shop keeps the evaluation invitation open (a case of a closed one sets it false
     // before SetUp).
     bool m_invitationOpen = true;
+    // The engine's home domain the case found: cases of the chat's pages give it the program's own.
+    QString m_homeDomain;
     std::unique_ptr<vorq::ReceptionEditBoxWidget> m_box;
     std::vector<std::unique_ptr<OpenChat>> m_chats;
 

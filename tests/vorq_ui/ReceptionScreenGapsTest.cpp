@@ -19,6 +19,7 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_cef_business/plugin/PluginResponse.h"
 #include "vorq_cef_common/CefCommon.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ipc/IpcTestSupport.h"
@@ -549,6 +550,17 @@ protected:
             return;
         // The sweep of an earlier case pressed the list's layout button.
         storeListLayout(0);
+        // The screen lists no consultation an earlier case of the process opened, nor opens
+        // the chat one left open (a screen built anew opens that one again).
+        endEarlierConsultations();
+        if (HasFatalFailure())
+            return;
+        QSessionInfo none;
+        none.sessionType = QSessionInfo::TypeConsultation;
+        VORQCore::shareInstance()->sessionService()->switchSession(none, 0, false);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [] { return VORQCore::shareInstance()->sessionService()->receptionSessionID().isEmpty(); }, 5000))
+            << VORQCore::shareInstance()->sessionService()->receptionSessionID().toStdString();
         // The screen shows the stand-in's shop, which closes the invitation to evaluate, also
         // when the case is the process's first and the settings' pull after the login is to come.
         inviteToEvaluate(false);

@@ -98,15 +98,25 @@ protected:
                 for (const QVector<QUserInfo*>& list : members)
                     qDeleteAll(list);
             });
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return storedOrganisation() == kScripted; }, 30000))
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return storedOrganisation().rfind("After-sales[", 0) == 0; }, 30000))
             << storedOrganisation();
+        if (storedOrganisation() != kScripted)
+            pushScriptedPresences();
+        ASSERT_EQ(storedOrganisation(), kScripted);
     }
     // The presences a case pushed are put back as the script gave them: the next case's
     // set-up reads the tree again, but the core keeps the presences pushed since.
     void TearDown() override
     {
-        if (storedOrganisation() == kScripted)
-            return;
+        if (storedOrganisation() != kScripted)
+            pushScriptedPresences();
+    }
+
+    // The script's presences pushed as the server pushes a change: the core keeps a presence an
+    // earlier case of the process met (pushed or read) over the tree it reads again.
+    static void pushScriptedPresences()
+    {
         for (const char* presence : {R"({"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1})",
                                      R"({"uid": "bob", "app": "vi.ridiru", "inf": 3, "ct": 1})",
                                      R"({"uid": "carol", "app": "vi.ridiru", "inf": 0, "ct": 1})"}) {

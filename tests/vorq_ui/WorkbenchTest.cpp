@@ -261,6 +261,16 @@ void WorkbenchTest::newFeaturesRead(const std::function<int()>& unread)
         << "the new features stayed unread";
 }
 
+void WorkbenchTest::forgetDesignerStore()
+{
+    const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
+    if (waiter->designerVenderID().empty())
+        return;
+    loginAgain();
+    EXPECT_TRUE(testsupport::pumpUntil([waiter] { return waiter->designerVenderID().empty(); }, 10000))
+        << "a new login kept the designer store " << waiter->designerVenderID();
+}
+
 void WorkbenchTest::cancelEarlierTodos()
 {
     devserver::HttpExchange list;

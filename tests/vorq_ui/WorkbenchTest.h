@@ -73,6 +73,10 @@ protected:
     // The to-do tasks earlier cases of the process left pending on the stand-in are cancelled,
     // as the stand-in's to-do board cancels them: a case counting the pending ones counts its own.
     static void cancelEarlierTodos();
+    // The designer store the workbench learnt for the login forgotten, whichever an earlier case
+    // of the process made it learn: the agent logs in again, and the login asks the stand-in anew
+    // (whose own answer names none of the agent's vender, a case's scripted one its own).
+    static void forgetDesignerStore();
     // The stand-in's new features pulled (some seconds after the login) and read, as after the
     // agent pressed their button: its dot stays off whichever case of the process ran before
     // (a press keeps them read for good). `unread` is the count the bar's button shows.
