@@ -130,8 +130,10 @@ class ContactsGroupsSeededTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
-        static bool seeded = false;
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+        // The groups' labels the core asked once the seed was made.
+        auto asked = std::make_shared<std::size_t>(0);
+        setUpSeeded([asked](testsupport::UiWorkbench& made) {
+            *asked = contactstest::receivedOf(made.server, "get_labels");
             contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
                 "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
                 "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1",
@@ -140,12 +142,8 @@ protected:
             contactstest::post(made.server, "/group/sale/script", testsupport::parsed(R"({"clear": true,
                 "chatGroups": [{"groupId": "t1", "groupName": "Team 1", "groupType": 5}],
                 "subGroups": {"t1": [{"gid": "s1", "name": "Sale 1", "curUserNum": 4}]}})"));
-            seeded = true;
             return std::string();
-        }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        if (!seeded)
-            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        }, [asked] { return contactstest::receivedOf(standIn(), "get_labels") > *asked; });
     }
 
     // The tree as "team[group group ]" per header, sale teams inside the root's brackets.
@@ -268,6 +266,12 @@ TEST_F(ContactsGroupsSeededTest, ANamePushRepaintsOnlyItsRow)
     EXPECT_EQ(tree->node(1)->child(0), autumnNode) << "the same node, not a rebuilt page";
     EXPECT_EQ(painted.region.boundingRect().united(autumnRow), autumnRow)
         << "painted " << painted.region.boundingRect().y() << "+" << painted.region.boundingRect().height();
+    // Renamed back: the core keeps a pushed name over the list a later login reads, and the
+    // later cases of the process picture the seeded one.
+    contactstest::post(standIn(), "/group/push", testsupport::parsed(R"({"type": "group_set",
+        "from": {"app": "vi.ridiru", "pin": "alice"},
+        "body": {"gid": "g8", "name": "Autumn", "flag": 3, "labelId": "1", "modifyFiled": 16}})"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return autumn->nickname == "Autumn"; }, 15000)) << autumn->nickname.toStdString();
 }
 
 class ContactsGroupsGoldenTest : public testsupport::InEachLanguage, public ContactsGroupsSeededTest

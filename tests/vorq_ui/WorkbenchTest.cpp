@@ -77,6 +77,26 @@ void WorkbenchTest::SetUp()
         loginAgain();
 }
 
+void WorkbenchTest::setUpSeeded(const std::function<std::string(testsupport::UiWorkbench&)>& seed,
+                                const std::function<bool()>& read)
+{
+    const bool first = !testsupport::startedUiWorkbench();
+    if (first) {
+        const std::string& error = startWorkbench(seed).error;
+        ASSERT_TRUE(error.empty()) << error;
+    }
+    WorkbenchTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    if (!first) {
+        const std::string failed = seed(startWorkbench());
+        ASSERT_TRUE(failed.empty()) << failed;
+        pullSettingsAgain();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(testsupport::pumpUntil(read, 20000)) << "the core did not read what the stand-in was seeded with";
+}
+
 void EngineWorkbenchTest::SetUp()
 {
     const std::string failed = startWorkbenchWithEngine("example.test");
