@@ -199,8 +199,12 @@ TEST_F(ContactsGroupsSeededTest, SaleGroupsChatWithSourceFourAndAreActivatedOthe
     const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
     sessions->addSwitchObserver(observer);
     auto listed = std::make_shared<std::string>();
+    auto rows = std::make_shared<std::vector<QSessionInfo>>();
     std::weak_ptr<std::string> weakListed = listed;
-    const u64 groupList = sessions->addSessionListListener(4, [weakListed](std::vector<QSessionInfo> list, int, int) {
+    std::weak_ptr<std::vector<QSessionInfo>> weakRows = rows;
+    const u64 groupList = sessions->addSessionListListener(4, [weakListed, weakRows](std::vector<QSessionInfo> list, int, int) {
+        if (auto kept = weakRows.lock())
+            *kept = list;
         if (auto text = weakListed.lock()) {
             text->clear();
             for (const QSessionInfo& session : list)
@@ -230,6 +234,12 @@ TEST_F(ContactsGroupsSeededTest, SaleGroupsChatWithSourceFourAndAreActivatedOthe
         tree->visualRect(tree->model()->index(1, 0)).center());
     QTest::qWait(200);
     EXPECT_EQ(*seen, "4:s1 5:g7 ");
+    // The sale group's session the chat stored goes again: a later run of the case in the
+    // process finds it unstored.
+    for (const QSessionInfo& session : std::vector<QSessionInfo>(*rows))
+        if (session.pin == "s1")
+            sessions->removeSessionModel(session, [](int, QSessionInfo) {});
+    EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->find("s1 ") == std::string::npos; }, 5000)) << *listed;
     sessions->removeSessionListListener(4, groupList);
     sessions->remvoeSwitchObserver(observer);
 }
