@@ -361,7 +361,8 @@ void installEmojiHandlers(DevServer& server)
     // "hostile" the first group also holds an emoji whose address ends in "/" and whose
     // md5 climbs out of any folder. "imageName" puts every image in a folder of its own
     // under that one name; "imageUrl" gives every emoji that address instead (its md5 of
-    // nothing); "groupName" names the first group. Answers {"groups": [{"id", "emojis": [ids]}]}.
+    // nothing); "groupName" names the first group; with "clear" the agent's groups before it go.
+    // Answers {"groups": [{"id", "emojis": [ids]}]}.
     DevServer* files = &server;
     server.route("POST", "/emoji/seed", [state, files](const HttpExchange& request) {
         Json::Value seed;
@@ -370,6 +371,8 @@ void installEmojiHandlers(DevServer& server)
         const std::string base = files->httpBase() + "/files/";
         std::lock_guard<std::mutex> lock(state->mutex);
         std::vector<Group>& groups = state->groups[textOf(seed, "pin")];
+        if (memberOf(seed, "clear").asBool())
+            groups.clear();
         Json::Value made(Json::arrayValue);
         for (int g = 0; g < intOf(seed, "groups"); ++g) {
             Group group;

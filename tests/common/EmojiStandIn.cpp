@@ -34,8 +34,7 @@ bool scriptEmojiFault(devserver::DevServer& server, const std::string& call, int
     return scriptEmoji(server, body);
 }
 
-std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>>
-seedEmojis(devserver::DevServer& server, const std::string& pin, int groupCount, int emojiCount, bool hostile,
+SeededEmojis seedEmojis(devserver::DevServer& server, const std::string& pin, int groupCount, int emojiCount, bool hostile,
            const Json::Value& more)
 {
     Json::Value body = more.isObject() ? more : Json::Value(Json::objectValue);
@@ -44,7 +43,7 @@ seedEmojis(devserver::DevServer& server, const std::string& pin, int groupCount,
     body["emojis"] = emojiCount;
     body["hostile"] = hostile;
     const devserver::HttpAnswer answer = post(server, "/emoji/seed", body);
-    std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> made;
+    SeededEmojis made;
     Json::Value parsed;
     if (answer.status != 200 || !JSONUtils::parseJSON(answer.body, parsed))
         return made;

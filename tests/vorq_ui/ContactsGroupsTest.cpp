@@ -130,8 +130,10 @@ class ContactsGroupsSeededTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
-        static bool seeded = false;
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+        // The groups' labels the core asked once the seed was made.
+        auto asked = std::make_shared<std::size_t>(0);
+        setUpSeeded([asked](testsupport::UiWorkbench& made) {
+            *asked = contactstest::receivedOf(made.server, "get_labels");
             contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
                 "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
                 "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1",
@@ -140,12 +142,8 @@ protected:
             contactstest::post(made.server, "/group/sale/script", testsupport::parsed(R"({"clear": true,
                 "chatGroups": [{"groupId": "t1", "groupName": "Team 1", "groupType": 5}],
                 "subGroups": {"t1": [{"gid": "s1", "name": "Sale 1", "curUserNum": 4}]}})"));
-            seeded = true;
             return std::string();
-        }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        if (!seeded)
-            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        }, [asked] { return contactstest::receivedOf(standIn(), "get_labels") > *asked; });
     }
 
     // The tree as "team[group group ]" per header, sale teams inside the root's brackets.
@@ -201,8 +199,12 @@ TEST_F(ContactsGroupsSeededTest, SaleGroupsChatWithSourceFourAndAreActivatedOthe
     const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
     sessions->addSwitchObserver(observer);
     auto listed = std::make_shared<std::string>();
+    auto rows = std::make_shared<std::vector<QSessionInfo>>();
     std::weak_ptr<std::string> weakListed = listed;
-    const u64 groupList = sessions->addSessionListListener(4, [weakListed](std::vector<QSessionInfo> list, int, int) {
+    std::weak_ptr<std::vector<QSessionInfo>> weakRows = rows;
+    const u64 groupList = sessions->addSessionListListener(4, [weakListed, weakRows](std::vector<QSessionInfo> list, int, int) {
+        if (auto kept = weakRows.lock())
+            *kept = list;
         if (auto text = weakListed.lock()) {
             text->clear();
             for (const QSessionInfo& session : list)
@@ -232,6 +234,12 @@ TEST_F(ContactsGroupsSeededTest, SaleGroupsChatWithSourceFourAndAreActivatedOthe
         tree->visualRect(tree->model()->index(1, 0)).center());
     QTest::qWait(200);
     EXPECT_EQ(*seen, "4:s1 5:g7 ");
+    // The sale group's session the chat stored goes again: a later run of the case in the
+    // process finds it unstored.
+    for (const QSessionInfo& session : std::vector<QSessionInfo>(*rows))
+        if (session.pin == "s1")
+            sessions->removeSessionModel(session, [](int, QSessionInfo) {});
+    EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->find("s1 ") == std::string::npos; }, 5000)) << *listed;
     sessions->removeSessionListListener(4, groupList);
     sessions->remvoeSwitchObserver(observer);
 }
@@ -268,6 +276,12 @@ TEST_F(ContactsGroupsSeededTest, ANamePushRepaintsOnlyItsRow)
     EXPECT_EQ(tree->node(1)->child(0), autumnNode) << "the same node, not a rebuilt page";
     EXPECT_EQ(painted.region.boundingRect().united(autumnRow), autumnRow)
         << "painted " << painted.region.boundingRect().y() << "+" << painted.region.boundingRect().height();
+    // Renamed back: the core keeps a pushed name over the list a later login reads, and the
+    // later cases of the process picture the seeded one.
+    contactstest::post(standIn(), "/group/push", testsupport::parsed(R"({"type": "group_set",
+        "from": {"app": "vi.ridiru", "pin": "alice"},
+        "body": {"gid": "g8", "name": "Autumn", "flag": 3, "labelId": "1", "modifyFiled": 16}})"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return autumn->nickname == "Autumn"; }, 15000)) << autumn->nickname.toStdString();
 }
 
 class ContactsGroupsGoldenTest : public testsupport::InEachLanguage, public ContactsGroupsSeededTest

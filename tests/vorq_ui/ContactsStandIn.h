@@ -27,4 +27,13 @@ inline void pushUser(devserver::DevServer& server, const std::string& type, cons
     post(server, "/user/push", request);
 }
 
+// The packets of that type the stand-in received (a login asks the labels, "get_labels").
+inline std::size_t receivedOf(const devserver::DevServer& server, const std::string& type)
+{
+    std::size_t count = 0;
+    for (const Json::Value& packet : server.received())
+        count += packet["type"].asString() == type;
+    return count;
+}
+
 } // namespace contactstest

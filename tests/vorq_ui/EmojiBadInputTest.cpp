@@ -1,6 +1,6 @@
 // The emoji picker with what a server may send that no agent would make: a group name of
 // 50,000 characters and a group of 10,000 emojis.
-#include "WorkbenchTest.h"
+#include "EmojiStandInTest.h"
 
 #include "common/EmojiStandIn.h"
 #include "common/TestSupport.h"
@@ -28,19 +28,16 @@ using vorq::EmojiMainWidget;
 
 const int kLongName = 50000;
 
-class EmojiBadInputTest : public WorkbenchTest
+class EmojiBadInputTest : public EmojiStandInTest
 {
 protected:
     void SetUp() override
     {
-        testsupport::startUiWorkbench([](testsupport::UiWorkbench& made) {
-            Json::Value more(Json::objectValue);
+        setUpEmojis([](testsupport::UiWorkbench& made) {
+            Json::Value more = anew();
             more["groupName"] = std::string(kLongName, 'x');
-            return testsupport::seedEmojis(made.server, "agent01", 1, 2, false, more).size() == 1
-                       ? std::string()
-                       : std::string("seed refused");
+            return testsupport::seedEmojis(made.server, "agent01", 1, 2, false, more);
         });
-        WorkbenchTest::SetUp();
     }
 
     void TearDown() override

@@ -28,11 +28,34 @@ std::string describe(const vorq::EmojiHandle& handle)
 
 void EmojiStandInTest::SetUp()
 {
-    testsupport::startUiWorkbench([](testsupport::UiWorkbench& made) {
-        return testsupport::seedEmojis(made.server, kPin, 2, 3).size() == 2 ? std::string()
-                                                                             : std::string("seed refused");
+    setUpEmojis([](testsupport::UiWorkbench& made) {
+        return testsupport::seedEmojis(made.server, kPin, 2, 3, false, anew());
     });
-    WorkbenchTest::SetUp();
+}
+
+Json::Value EmojiStandInTest::anew()
+{
+    Json::Value more(Json::objectValue);
+    more["clear"] = true;
+    return more;
+}
+
+void EmojiStandInTest::setUpEmojis(const std::function<testsupport::SeededEmojis(testsupport::UiWorkbench&)>& seed)
+{
+    auto groups = std::make_shared<QList<u64>>();
+    const auto seeding = [seed, groups](testsupport::UiWorkbench& made) {
+        groups->clear();
+        for (const auto& group : seed(made))
+            groups->append(group.first);
+        return groups->isEmpty() ? std::string("seed refused") : std::string();
+    };
+    // The core's custom groups are the seed's alone, as a handle lists them.
+    std::unique_ptr<vorq::EmojiHandle> handle;
+    setUpSeeded(seeding, [&handle, groups] {
+        if (!handle)
+            handle = std::make_unique<vorq::EmojiHandle>(false);
+        return handle->customGroupNames().keys() == *groups;
+    });
 }
 
 std::unique_ptr<vorq::EmojiHandle> EmojiStandInTest::customHandle()

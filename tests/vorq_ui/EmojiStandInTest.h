@@ -2,6 +2,9 @@
 
 #include "WorkbenchTest.h"
 
+#include "common/EmojiStandIn.h"
+
+#include <functional>
 #include <memory>
 
 namespace vorq {
@@ -14,6 +17,12 @@ class EmojiStandInTest : public WorkbenchTest
 {
 protected:
     void SetUp() override;
+
+    // The seed's further member that drops the agent's groups made before it.
+    static Json::Value anew();
+    // The set-up over the custom groups `seed` makes in place of any before them, as the core
+    // holds them once it read them.
+    void setUpEmojis(const std::function<testsupport::SeededEmojis(testsupport::UiWorkbench&)>& seed);
 
     // A custom-mode handle once its current group is the first seeded group with its
     // pictures downloaded.

@@ -782,11 +782,15 @@ TEST_F(SearchPopupTest, TheServerIsAskedOnTheAllTabOnly)
             count += packet["type"].asString() == "search_universe" ? 1 : 0;
         return count;
     };
+    // The customers an "all" search found stay in the store, where the customers' tab finds
+    // them: each run of the case in the process types a keyword no earlier run's search found.
+    static int runs = 0;
+    const QString keyword = QStringLiteral("uq%1").arg(++runs);
     auto popup = shownPopup(true);
     QLineEdit* field = popup->searchFrame()->findChild<QLineEdit*>();
     popup->tabBar()->setChecked(3);
     const int before = universalSearches();
-    QTest::keyClicks(field, "uq");
+    QTest::keyClicks(field, keyword);
     // The customers' answer (none) has come: the search ran.
     ASSERT_TRUE(testsupport::pumpUntil([&] { return face(*popup) == "empty"; }, 10000)) << face(*popup);
     testsupport::pumpFor(300);

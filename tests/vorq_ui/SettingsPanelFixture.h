@@ -98,7 +98,11 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         m_settings = VORQCore::shareInstance()->settingService();
         ASSERT_NE(m_settings, nullptr);
-        m_stored = {m_settings->language(), m_settings->getSkinType(), m_settings->getUIMode()};
+        m_stored = {m_settings->language(),           m_settings->getSkinType(),
+                    m_settings->getUIMode(),           m_settings->getScaleValue(),
+                    m_settings->getRepeatMarkSwitch(), m_settings->qrAutoMatching(),
+                    m_settings->fakeImageCheck(),      m_settings->getCAFreeLogin(),
+                    m_settings->getCABakupUrlEnable()};
         // The page reads what the login's pulls stored: the marks and the AI scenes.
         const auto waiter = VORQCore::shareInstance()->waiterService();
         ASSERT_TRUE(testsupport::pumpUntil([waiter] { return !waiter->getSettingMark().empty(); }, 15000));
@@ -114,14 +118,20 @@ protected:
 
     // The configuration folder (removed with the case) and the program's name (a case of a
     // group of accounts names it) as they were: the next case reads its own. So are the
-    // language, skin and layout the page's controls store (a keyboard sweep presses them
-    // too): a main window made later takes them.
+    // language, skin, layout, scale and switches the page's controls store (a keyboard sweep
+    // presses them too): a main window made later takes them, a later page shows them.
     void TearDown() override
     {
         if (m_settings && m_stored) {
             putBack(m_settings->language(), m_stored->language, &SettingService::setLanguage);
             putBack(m_settings->getSkinType(), m_stored->skin, &SettingService::setSkinType);
             putBack(m_settings->getUIMode(), m_stored->layout, &SettingService::setUIMode);
+            putBack(m_settings->getScaleValue(), m_stored->scale, &SettingService::setScaleValue);
+            putBack(m_settings->getRepeatMarkSwitch(), m_stored->repeatMark, &SettingService::setRepeatMarkSwitch);
+            putBack(m_settings->qrAutoMatching(), m_stored->qrMatching, &SettingService::qrAutoMatching);
+            putBack(m_settings->fakeImageCheck(), m_stored->imageCheck, &SettingService::setFakeImageCheck);
+            putBack(m_settings->getCAFreeLogin(), m_stored->assistantFreeLogin, &SettingService::setCAFreeLogin);
+            putBack(m_settings->getCABakupUrlEnable(), m_stored->assistantBackup, &SettingService::setCABakupUrlEnable);
         }
         if (m_configWasSet)
             qputenv("XDG_CONFIG_HOME", m_configBefore);
@@ -180,6 +190,12 @@ protected:
         int language;
         int skin;
         int layout;
+        int scale;
+        int repeatMark;
+        int qrMatching;
+        int imageCheck;
+        int assistantFreeLogin;
+        int assistantBackup;
     };
     std::optional<Stored> m_stored;
     QTemporaryDir m_config;

@@ -1,3 +1,4 @@
+#include "ScriptedPresences.h"
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
@@ -138,6 +139,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!chatId.empty())
             VORQCore::shareInstance()->chatService()->removeChatListener(chatId);
+        presencetest::putBackPresences(standIn());
     }
 
     // Sets the over-shop type as the server tells it.

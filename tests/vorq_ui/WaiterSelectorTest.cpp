@@ -1,5 +1,7 @@
 #include "WorkbenchTest.h"
 
+#include "ScriptedPresences.h"
+
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
@@ -49,28 +51,8 @@ int postToStandIn(devserver::DevServer& server, const char* path, const Json::Va
     return server.answerAs(path, exchange).status;
 }
 
-// The stored organisation as one line: "name:members/online[agent:status ...]" per group.
-std::string storedOrganisation()
-{
-    auto text = std::make_shared<std::string>();
-    auto done = std::make_shared<bool>(false);
-    VORQCore::shareInstance()->userService()->queryOrgs(
-        false, false,
-        [text, done](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
-            for (const QAdvisoryGroup* group : groups) {
-                *text += group->name.toStdString() + "[";
-                for (const QUserInfo* agent : members.value(group->orgPin))
-                    *text += agent->pin.toStdString() + ":" + std::to_string(agent->status) + " ";
-                *text += "]";
-            }
-            qDeleteAll(groups);
-            for (const QVector<QUserInfo*>& list : members)
-                qDeleteAll(list);
-            *done = true;
-        });
-    testsupport::pumpUntil([done] { return *done; }, 10000);
-    return *text;
-}
+using presencetest::kScripted;
+using presencetest::storedOrganisation;
 
 class WaiterSelectorTest : public WorkbenchTest
 {
@@ -101,35 +83,10 @@ protected:
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] { return storedOrganisation().rfind("After-sales[", 0) == 0; }, 30000))
             << storedOrganisation();
-        if (storedOrganisation() != kScripted)
-            pushScriptedPresences();
+        presencetest::putBackPresences(standIn());
         ASSERT_EQ(storedOrganisation(), kScripted);
     }
-    // The presences a case pushed are put back as the script gave them: the next case's
-    // set-up reads the tree again, but the core keeps the presences pushed since.
-    void TearDown() override
-    {
-        if (storedOrganisation() != kScripted)
-            pushScriptedPresences();
-    }
-
-    // The script's presences pushed as the server pushes a change: the core keeps a presence an
-    // earlier case of the process met (pushed or read) over the tree it reads again.
-    static void pushScriptedPresences()
-    {
-        for (const char* presence : {R"({"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1})",
-                                     R"({"uid": "bob", "app": "vi.ridiru", "inf": 3, "ct": 1})",
-                                     R"({"uid": "carol", "app": "vi.ridiru", "inf": 0, "ct": 1})"}) {
-            Json::Value push(Json::objectValue);
-            push["type"] = "broadcast";
-            push["body"] = parsed(presence);
-            EXPECT_EQ(postToStandIn(standIn(), "/user/push", push), 200);
-        }
-        EXPECT_TRUE(testsupport::pumpUntil([] { return storedOrganisation() == kScripted; }, 15000))
-            << storedOrganisation();
-    }
-
-    static constexpr const char* kScripted = "After-sales[alice:1 bob:3 carol:6 ]Night shift[]";
+    void TearDown() override { presencetest::putBackPresences(standIn()); }
 
     // A field as the to-do editor holds it, shown.
     std::unique_ptr<WaiterSelector> shownField()

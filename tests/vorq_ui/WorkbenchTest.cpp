@@ -13,6 +13,7 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/SessionService.h"
+#include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
@@ -20,6 +21,9 @@
 #include "vorq_ui/utils/PluginListWebConfig.h"
 
 #include <QPointer>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -45,15 +49,83 @@ bool forgetScripted(devserver::DevServer& server)
     return server.answerAs("/waiter/gateway", exchange).status == 200;
 }
 
+// The agent's reminder settings as the settings service reads them: each way and tone by
+// kind, the to-do and incoming-call switches, then the close button's question and action.
+using Reminders = std::vector<int>;
+
+const int kReminderWayKinds[] = {1, 2, 4};
+const int kReminderToneKinds[] = {1, 2, 3, 4};
+
+Reminders remindersNow(const SettingService& settings)
+{
+    Reminders now;
+    for (int kind : kReminderWayKinds)
+        now.push_back(settings.reminderMode(kind));
+    for (int kind : kReminderToneKinds)
+        now.push_back(settings.reminderRingtone(kind));
+    now.push_back(settings.reminderTodo());
+    now.push_back(settings.reminderIncoming());
+    now.push_back(settings.showCloseConfirm());
+    now.push_back(settings.mainCloseAction());
+    return now;
+}
+
+// Those a case changed stored again as they were, each once its store answered.
+void putBackReminders(SettingService& settings, const Reminders& was)
+{
+    const Reminders now = remindersNow(settings);
+    std::vector<std::function<void(SettingService::ResultCallback)>> writes;
+    std::size_t at = 0;
+    const auto differs = [&] { return now[at] != was[at]; };
+    for (int kind : kReminderWayKinds) {
+        if (differs())
+            writes.push_back([&settings, kind, value = was[at]](auto done) { settings.setReminderMode(kind, value, done); });
+        ++at;
+    }
+    for (int kind : kReminderToneKinds) {
+        if (differs())
+            writes.push_back([&settings, kind, value = was[at]](auto done) { settings.setReminderRingtone(kind, value, done); });
+        ++at;
+    }
+    if (differs())
+        writes.push_back([&settings, value = was[at]](auto done) { settings.setReminderTodo(value, done); });
+    ++at;
+    if (differs())
+        writes.push_back([&settings, value = was[at]](auto done) { settings.setReminderIncoming(value, done); });
+    ++at;
+    if (differs() || now[at + 1] != was[at + 1]) {
+        writes.push_back([&settings, confirm = was[at], action = was[at + 1]](auto done) {
+            settings.setMainClose(confirm, action, done);
+        });
+    }
+    for (const auto& write : writes) {
+        auto answered = std::make_shared<bool>(false);
+        write([answered](int) { *answered = true; });
+        EXPECT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, 10000)) << "a reminder setting was not put back";
+    }
+}
+
+// The reminder and close settings a window case found, taken at its set-up.
+std::optional<Reminders>& foundReminders()
+{
+    static std::optional<Reminders> found;
+    return found;
+}
+
 // After each case the gateway's answers it scripted go, what the agent wrote stays: a
 // held or refused answer of one case is never the next one's, whichever order they run in.
-// So do the toasts it left over no window, still shown for their seconds.
+// So do the toasts it left over no window, still shown for their seconds, and the reminder
+// and close settings it stored (a settings page's, a tray's case) go back to those it found.
 class ForgetScriptedAnswers : public ::testing::EmptyTestEventListener
 {
 public:
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         testsupport::dropToasts();
+        const std::optional<Reminders> found = std::exchange(foundReminders(), std::nullopt);
+        const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+        if (found && core && core->settingService())
+            putBackReminders(*core->settingService(), *found);
         testsupport::UiWorkbench* workbench = testsupport::startedUiWorkbench();
         if (workbench && workbench->error.empty() && !forgetScripted(workbench->server))
             ADD_FAILURE() << "the gateway's scripted answers stayed";
@@ -75,6 +147,31 @@ void WorkbenchTest::SetUp()
     // again, as every case of the process is told it does.
     if (VORQCore::shareInstance()->getToken().empty() || !VORQCore::shareInstance()->networkService()->isAuthenticated())
         loginAgain();
+    if (HasFatalFailure())
+        return;
+    if (const std::shared_ptr<SettingService> settings = VORQCore::shareInstance()->settingService())
+        if (!foundReminders())
+            foundReminders() = remindersNow(*settings);
+}
+
+void WorkbenchTest::setUpSeeded(const std::function<std::string(testsupport::UiWorkbench&)>& seed,
+                                const std::function<bool()>& read)
+{
+    const bool first = !testsupport::startedUiWorkbench();
+    if (first) {
+        const std::string& error = startWorkbench(seed).error;
+        ASSERT_TRUE(error.empty()) << error;
+    }
+    WorkbenchTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    if (!first) {
+        const std::string failed = seed(startWorkbench());
+        ASSERT_TRUE(failed.empty()) << failed;
+        pullSettingsAgain();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(testsupport::pumpUntil(read, 20000)) << "the core did not read what the stand-in was seeded with";
 }
 
 void EngineWorkbenchTest::SetUp()

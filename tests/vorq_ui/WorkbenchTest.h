@@ -25,6 +25,12 @@ class WorkbenchTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
+    // The set-up of a case that needs the stand-in to hold what `seed` makes as the core read it
+    // at a login: `seed` runs before the process's first login when this case starts the
+    // workbench, else now (an earlier case may have left the stand-in otherwise), the client
+    // going offline and back so that its login reads it; then `read` holds.
+    void setUpSeeded(const std::function<std::string(testsupport::UiWorkbench&)>& seed,
+                     const std::function<bool()>& read);
 
     // The process's workbench, made at the first call (with `beforeLogin`, for a case that
     // asks for something before the agent has logged in); stopped after the last case.

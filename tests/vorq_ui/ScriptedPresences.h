@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+// The organisation the transfer and agent selector cases script: alice online, bob busy,
+// carol offline, as the stored tree reads it.
+namespace presencetest {
+
+inline constexpr const char* kScripted = "After-sales[alice:1 bob:3 carol:6 ]Night shift[]";
+
+// The stored organisation as one line: "name[agent:status ...]" per group.
+inline std::string storedOrganisation()
+{
+    auto text = std::make_shared<std::string>();
+    auto done = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->userService()->queryOrgs(
+        false, false,
+        [text, done](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
+            for (const QAdvisoryGroup* group : groups) {
+                *text += group->name.toStdString() + "[";
+                for (const QUserInfo* agent : members.value(group->orgPin))
+                    *text += agent->pin.toStdString() + ":" + std::to_string(agent->status) + " ";
+                *text += "]";
+            }
+            qDeleteAll(groups);
+            for (const QVector<QUserInfo*>& list : members)
+                qDeleteAll(list);
+            *done = true;
+        });
+    testsupport::pumpUntil([done] { return *done; }, 10000);
+    return *text;
+}
+
+// The presences a case pushed put back as the script gave them: the next case's set-up
+// reads the tree again, but the core keeps the presences pushed since. Nothing for a tree
+// of other agents, which the next set-up replaces.
+inline void putBackPresences(devserver::DevServer& server)
+{
+    // Its agents whatever their presences, which also order them.
+    const auto agents = [](const std::string& tree) {
+        std::set<std::string> pins;
+        for (std::size_t at = tree.find(':'); at != std::string::npos; at = tree.find(':', at + 1))
+            pins.insert(tree.substr(tree.find_last_of("[ ", at) + 1, at - tree.find_last_of("[ ", at) - 1));
+        return pins;
+    };
+    const std::string stored = storedOrganisation();
+    if (stored == kScripted || agents(stored) != agents(kScripted))
+        return;
+    for (const char* presence : {R"({"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1})",
+                                 R"({"uid": "bob", "app": "vi.ridiru", "inf": 3, "ct": 1})",
+                                 R"({"uid": "carol", "app": "vi.ridiru", "inf": 0, "ct": 1})"}) {
+        Json::Value push(Json::objectValue);
+        push["type"] = "broadcast";
+        JSONUtils::parseJSON(presence, push["body"]);
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(push);
+        EXPECT_EQ(server.answerAs("/user/push", exchange).status, 200);
+    }
+    EXPECT_TRUE(testsupport::pumpUntil([] { return storedOrganisation() == kScripted; }, 15000))
+        << storedOrganisation();
+}
+
+} // namespace presencetest
