@@ -98,7 +98,8 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         m_settings = VORQCore::shareInstance()->settingService();
         ASSERT_NE(m_settings, nullptr);
-        m_stored = {m_settings->language(), m_settings->getSkinType(), m_settings->getUIMode()};
+        m_stored = {m_settings->language(), m_settings->getSkinType(), m_settings->getUIMode(),
+                    m_settings->showCloseConfirm(), m_settings->mainCloseAction()};
         // The page reads what the login's pulls stored: the marks and the AI scenes.
         const auto waiter = VORQCore::shareInstance()->waiterService();
         ASSERT_TRUE(testsupport::pumpUntil([waiter] { return !waiter->getSettingMark().empty(); }, 15000));
@@ -114,14 +115,16 @@ protected:
 
     // The configuration folder (removed with the case) and the program's name (a case of a
     // group of accounts names it) as they were: the next case reads its own. So are the
-    // language, skin and layout the page's controls store (a keyboard sweep presses them
-    // too): a main window made later takes them.
+    // language, skin, layout and close choice the page's controls store (a keyboard sweep
+    // presses them too): a main window made later takes them, and a close chosen to quit
+    // without asking would end the process's core at a later window's close.
     void TearDown() override
     {
         if (m_settings && m_stored) {
             putBack(m_settings->language(), m_stored->language, &SettingService::setLanguage);
             putBack(m_settings->getSkinType(), m_stored->skin, &SettingService::setSkinType);
             putBack(m_settings->getUIMode(), m_stored->layout, &SettingService::setUIMode);
+            putBackClose(m_stored->closeConfirm, m_stored->closeAction);
         }
         if (m_configWasSet)
             qputenv("XDG_CONFIG_HOME", m_configBefore);
@@ -175,11 +178,22 @@ protected:
         EXPECT_TRUE(testsupport::pumpUntil([answer] { return *answer != 0; })) << "a stored setting was not put back";
     }
 
+    void putBackClose(int confirm, int action)
+    {
+        if (m_settings->showCloseConfirm() == confirm && m_settings->mainCloseAction() == action)
+            return;
+        auto answer = std::make_shared<int>(0);
+        m_settings->setMainClose(confirm, action, [answer](int code) { *answer = code; });
+        EXPECT_TRUE(testsupport::pumpUntil([answer] { return *answer != 0; })) << "the close choice was not put back";
+    }
+
     struct Stored
     {
         int language;
         int skin;
         int layout;
+        int closeConfirm;
+        int closeAction;
     };
     std::optional<Stored> m_stored;
     QTemporaryDir m_config;
