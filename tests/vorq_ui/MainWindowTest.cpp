@@ -623,7 +623,10 @@ protected:
             return;
         examPassed();
         storeListLayout(0);
-        // The golden's quick-reply list is empty, whatever groups earlier cases put on the stand-in.
+        // The golden's lists and chat are empty, whatever consultations and quick-reply groups
+        // earlier cases left on the stand-in and open.
+        endEarlierConsultations();
+        closeOpenConsultation();
         ASSERT_TRUE(qrkit::removeAll());
         WorkbenchTimings timings;
         timings.pluginReopenDelay = 500;
