@@ -425,7 +425,13 @@ TEST_F(MainWindowPrivateHostTest, AHostedWindowTakesItsStoredSize)
     settings->setWindowSize(original->second);
 }
 
-TEST_F(MainWindowPrivateHostTest, AClosedPipeQuitsTheWorkbench)
+// The quit ends the process's core once the logout has answered: a case after it in the
+// process could not log in again. A process of its own (ALONE).
+class MainWindowPrivateHostQuitTest : public MainWindowPrivateHostTest
+{
+};
+
+TEST_F(MainWindowPrivateHostQuitTest, AClosedPipeQuitsTheWorkbench)
 {
     const auto logouts = [] {
         int n = 0;

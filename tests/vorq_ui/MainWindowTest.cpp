@@ -1,5 +1,6 @@
 // The main window over the logged-in core: its layout switches, keys, close choices and
 // what it shows for the login service's failures.
+#include "QuickReplyTestKit.h"
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
@@ -115,6 +116,9 @@ protected:
     {
         WorkbenchTest::SetUp();
         storeUIMode(0);
+        // The close asks, whatever an earlier case chose: a press of the title's close (a
+        // sweep's) opens the question, never a quit that ends the process's core for good.
+        storeCloseChoice(0, 0);
     }
     void TearDown() override { storeUIMode(0); }
 };
@@ -619,6 +623,11 @@ protected:
             return;
         examPassed();
         storeListLayout(0);
+        // The golden's lists and chat are empty, whatever consultations and quick-reply groups
+        // earlier cases left on the stand-in and open.
+        endEarlierConsultations();
+        closeOpenConsultation();
+        ASSERT_TRUE(qrkit::removeAll());
         WorkbenchTimings timings;
         timings.pluginReopenDelay = 500;
         WorkbenchTimings::set(timings);

@@ -59,6 +59,7 @@ void ReceptionChatPanelTest::SetUp()
 {
     ReceptionEditBoxTest::SetUp();
     CefSetting engine = CefCommon::Instance()->GetCefSetting();
+    m_homeDomainBefore = engine.GetHomeDomain();
     engine.SetHomeDomain(QStringLiteral("zorvan.com"));
     CefCommon::Instance()->SetCefSetting(engine);
 }
@@ -68,6 +69,9 @@ void ReceptionChatPanelTest::TearDown()
     m_panel.reset();
     VORQBrowser::Instance()->SetCefViewMap(QStringLiteral("reception_frame_webview"), nullptr);
     VORQBrowser::Instance()->SetCefViewMap(QStringLiteral("history_frame_webview"), nullptr);
+    CefSetting engine = CefCommon::Instance()->GetCefSetting();
+    engine.SetHomeDomain(m_homeDomainBefore);
+    CefCommon::Instance()->SetCefSetting(engine);
     ReceptionEditBoxTest::TearDown();
 }
 

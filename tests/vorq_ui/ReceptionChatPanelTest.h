@@ -41,4 +41,9 @@ protected:
     testsupport::RecordingWebWidget m_receptionPage;
     testsupport::RecordingWebWidget m_historyPage;
     std::unique_ptr<vorq::ReceptionChatPanelWidget> m_panel;
+
+private:
+    // The engine's home domain before the case took the shop's for its pages: put back, as
+    // a later case's pages on the tests' home domain count on it.
+    QString m_homeDomainBefore;
 };

@@ -18,7 +18,6 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
-#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
@@ -146,7 +145,7 @@ protected:
     }
 
     // The customers' session rows an earlier case left removed, and no consultation open in
-    // the reception's chat (an ended one stays open there, and a reception built anew opens it).
+    // the reception's chat.
     static void forgetCustomers()
     {
         const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
@@ -156,10 +155,7 @@ protected:
                                          [done](int result, QSessionInfo) { *done = result; });
             ASSERT_TRUE(testsupport::pumpUntil([done] { return *done != -2; }, 10000)) << pin;
         }
-        QSessionInfo none;
-        none.sessionType = QSessionInfo::TypeConsultation;
-        sessions->switchSession(none, 0, false);
-        EXPECT_TRUE(CurrentConsultation::instance().sessionID().isEmpty());
+        closeOpenConsultation();
     }
 
     // Both customers carry the shop's first business tag.

@@ -100,7 +100,9 @@ TEST_F(RowMenuKeysTest, AQuickRepliesMenuOpensUnderItsRow)
 {
     auto* panel = window->findChild<QuickReplyPanel*>();
     ASSERT_NE(panel, nullptr);
-    // The agent's own replies: a group with a phrase.
+    // The agent's own replies: a group with a phrase, and none of the groups earlier cases
+    // left (a second group of its name would be refused).
+    ASSERT_TRUE(qrkit::removeAll());
     const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Greetings"));
     ASSERT_NE(group, 0u);
     ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("Hello, how can I help?")), 1);

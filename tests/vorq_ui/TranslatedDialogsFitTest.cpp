@@ -2,6 +2,7 @@
 // languages and at both densities: every text shows whole (or, where the room is fixed,
 // ends in "…" with its whole form in the tool tip), nothing runs past the dialog, and the
 // dialog speaks the program's language only.
+#include "QuickReplyTestKit.h"
 #include "WorkbenchTest.h"
 
 #include "common/Fit.h"
@@ -38,6 +39,18 @@ protected:
         testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
         body(chinese());
         testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    }
+
+    // The personal phrase editor, shown, over an agent without quick-reply groups: its group
+    // row names the default group in the case's language, whatever groups earlier cases left
+    // on the stand-in.
+    static std::unique_ptr<AddQuickReplyDialog> phraseEditor()
+    {
+        EXPECT_TRUE(qrkit::removeAll());
+        auto dialog = std::make_unique<AddQuickReplyDialog>(QString(), true, 1, nullptr);
+        dialog->show();
+        testsupport::pumpFor(200);
+        return dialog;
     }
 
     // The fit check's faults of texts (cut or too wide for their room), and the language
@@ -112,9 +125,7 @@ TEST_P(TranslatedDialogsFitTest, TheQuickCodeExplanationFitsTheDialog)
 TEST_P(TranslatedDialogsFitTest, ThePhraseEditorsGroupRowStaysInTheDialog)
 {
     eachDensityAndLanguage([](bool) {
-        auto dialog = std::make_unique<AddQuickReplyDialog>(QString(), true, 1, nullptr);
-        dialog->show();
-        testsupport::pumpFor(200);
+        const std::unique_ptr<AddQuickReplyDialog> dialog = phraseEditor();
         expectInside(dialog.get(), {dialog->groupBox(), dialog->groupField()});
         // Within the content's margins too: the row ends where the code's field ends.
         QWidget* field = dialog->groupField();
@@ -132,9 +143,7 @@ TEST_P(TranslatedDialogsFitTest, ThePhraseEditorsGroupRowStaysInTheDialog)
 TEST_P(TranslatedDialogsFitTest, TheImportTilesWordsKeepAMarginInsideTheTile)
 {
     eachDensityAndLanguage([](bool) {
-        auto dialog = std::make_unique<AddQuickReplyDialog>(QString(), true, 1, nullptr);
-        dialog->show();
-        testsupport::pumpFor(200);
+        const std::unique_ptr<AddQuickReplyDialog> dialog = phraseEditor();
         auto* tile = dialog->findChild<AddPhotoWidget*>();
         ASSERT_NE(tile, nullptr);
         ASSERT_TRUE(tile->isVisible());

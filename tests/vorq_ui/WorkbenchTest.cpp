@@ -17,6 +17,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/risk/WaiterTrainingExam.h"
 #include "vorq_ui/utils/PluginListWebConfig.h"
 
@@ -335,6 +336,14 @@ void WorkbenchTest::endEarlierConsultations()
     EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->empty(); }, 10000))
         << listed->size() << " consultations of earlier cases stayed";
     sessions->removeSessionListListener(1, token);
+}
+
+void WorkbenchTest::closeOpenConsultation()
+{
+    QSessionInfo none;
+    none.sessionType = QSessionInfo::TypeConsultation;
+    VORQCore::shareInstance()->sessionService()->switchSession(none, 0, false);
+    EXPECT_TRUE(vorq::CurrentConsultation::instance().sessionID().isEmpty());
 }
 
 void WorkbenchTest::newFeaturesRead(const std::function<int()>& unread)

@@ -76,6 +76,9 @@ protected:
     // The consultations earlier cases of the process opened go to the history, as the agent
     // ends them: a case counting the current ones counts its own. Before any page listens.
     static void endEarlierConsultations();
+    // No consultation open in the reception's chat: an ended one stays open there, and a
+    // reception built anew opens it again.
+    static void closeOpenConsultation();
     // The to-do tasks earlier cases of the process left pending on the stand-in are cancelled,
     // as the stand-in's to-do board cancels them: a case counting the pending ones counts its own.
     static void cancelEarlierTodos();
