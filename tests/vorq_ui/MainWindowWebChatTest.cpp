@@ -211,6 +211,18 @@ protected:
             },
             300);
     }
+    // The engine's widgets in the chat page's view, as a failure names them: how many, and
+    // whether the one with the keyboard is the view's focus proxy (a replaced one takes no keys).
+    static std::string engineWidgets(BKChatPanelWidget* panel)
+    {
+        QWidget* view = panel->webWidget()->GetWidget();
+        int count = 0;
+        for (QWidget* child : view->findChildren<QWidget*>())
+            count += child->metaObject()->className() == QByteArray("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget");
+        const bool proxy = QApplication::focusWidget() && QApplication::focusWidget() == view->focusProxy();
+        return std::to_string(count) + (proxy ? " engine widgets, the keyboard on the view's focus proxy"
+                                              : " engine widgets, the keyboard not on the view's focus proxy");
+    }
     // The keyboard in the page's message field: the view (or the engine's widget in it) holds
     // it, the field is the page's focused element, and a letter typed there lands in it.
     void expectTypingInTheField(BKChatPanelWidget* panel)
@@ -218,6 +230,12 @@ protected:
         // The engine's own widget in the view, which takes the page's keys.
         const auto inView = [panel] { return QApplication::focusWidget() == uiharness::inputOf(panel->webWidget()); };
         const QString field = QStringLiteral("(document.activeElement && document.activeElement.id) || ''");
+        // The page's focused element as a failure names it: its id, else its tag and classes,
+        // and whether it is hidden from readers; and whether the page has the keyboard.
+        const QString focusedElement = QStringLiteral(
+            "(() => { const e = document.activeElement; const named = !e ? 'nothing' : e.id || (e.tagName + "
+            "(e.className ? '.' + e.className : '') + (e.getAttribute('aria-hidden') === 'true' ? ' hidden from readers' : ''));"
+            " return named + (document.hasFocus() ? ', the page has the keyboard' : ', the page has not the keyboard'); })()");
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] {
                 keepTheKeyboard();
@@ -225,14 +243,15 @@ protected:
             },
             kPageMs))
             << "the keyboard is on " << nameOf(QApplication::focusWidget()) << ", in the page on "
-            << onPage(field).toString().toStdString();
+            << onPage(focusedElement).toString().toStdString() << "; " << engineWidgets(panel);
         const QString value = QStringLiteral("document.getElementById('editor').value");
         const QString before = onPage(value).toString();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
         EXPECT_TRUE(testsupport::pumpUntil([&] { return onPage(value).toString() == before + QLatin1Char('z'); }, kStepMs))
             << "the field holds \"" << onPage(value).toString().toStdString() << "\", the page has the keyboard: "
             << onPage(QStringLiteral("document.hasFocus()")).toBool() << ", the keyboard is on "
-            << nameOf(QApplication::focusWidget());
+            << nameOf(QApplication::focusWidget()) << ", " << onPage(focusedElement).toString().toStdString() << "; "
+            << engineWidgets(panel);
         onPage(QStringLiteral("document.getElementById('editor').value = ''"));
     }
 
