@@ -134,11 +134,23 @@ protected:
         testsupport::pumpFor(50);
     }
 
+    // The left bar's button of that name once the bar shows it: the bar is filled in with the
+    // agent's settings after the login, which a busy machine brings after the window shows.
+    QWidget* leftBarButton(const char* name, int ms) const
+    {
+        QWidget* button = nullptr;
+        const auto shown = [&] {
+            button = window->findChild<QWidget*>(QLatin1String(name));
+            return button && button->isVisible();
+        };
+        return testsupport::pumpUntil(shown, ms) ? button : nullptr;
+    }
+
     // The left bar's entry, clicked; the chat page once its page has loaded.
     BKChatPanelWidget* openChatPage()
     {
-        QWidget* entry = window->findChild<QWidget*>(QStringLiteral("LeftbarChat"));
-        if (!entry || !testsupport::pumpUntil([entry] { return entry->isVisible(); }, 20000))
+        QWidget* entry = leftBarButton("LeftbarChat", 20000);
+        if (!entry)
             return nullptr;
         QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
         BKChatPanelWidget* panel = nullptr;
@@ -497,9 +509,8 @@ TEST_F(MainWindowWebChatTest, EveryWayIntoAChatLeavesTheKeyboardInItsMessageFiel
         SCOPED_TRACE(way.name);
         ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
         // The left bar's Contacts by Space, the list's tab by Right, its list by Tab.
-        QWidget* contacts = window->findChild<QWidget*>(QStringLiteral("LeftbarContacts"));
-        ASSERT_NE(contacts, nullptr);
-        ASSERT_TRUE(testsupport::pumpUntil([contacts] { return contacts->isVisible(); }, kPageMs));
+        QWidget* contacts = leftBarButton("LeftbarContacts", kPageMs);
+        ASSERT_NE(contacts, nullptr) << "the left bar shows no contacts";
         contacts->setFocus(Qt::TabFocusReason);
         ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
         QTest::keyClick(contacts, Qt::Key_Space);
@@ -587,8 +598,8 @@ TEST_F(MainWindowWebChatTest, BackFromTheWebLayoutTheSideColumnShowsItsTabAtOnce
         ~Restore() { WorkbenchTimings::set(WorkbenchTimings()); }
     } restore;
 
-    QWidget* entry = window->findChild<QWidget*>(QStringLiteral("LeftbarVelmor6UpgradeBtn"));
-    ASSERT_TRUE(entry && testsupport::pumpUntil([entry] { return entry->isVisible(); }, kPageMs)) << "no web layout entry";
+    QWidget* entry = leftBarButton("LeftbarVelmor6UpgradeBtn", kPageMs);
+    ASSERT_NE(entry, nullptr) << "no web layout entry";
     entry->setFocus(Qt::TabFocusReason);
     ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
     QTest::keyClick(entry, Qt::Key_Space);
