@@ -260,6 +260,12 @@ TEST_F(LeftBarKeysTest, APageOpenedAsAnotherWindowTookTheKeyboardGetsItOnceTheWi
 // was on as the notice came.
 TEST_F(LeftBarKeysTest, ANoticeThatTookTheKeyboardGivesItBackWhereTheAgentLeftItNotWhereItWasAsItCame)
 {
+    // The window's first placement after the login, which the next activation would make
+    // otherwise, put the keyboard on its page.
+    ASSERT_TRUE(testsupport::pumpUntil([this] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && shownPage() && shownPage()->isAncestorOf(focused);
+    })) << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
     QWidget* contacts = window->findChild<QWidget*>(QStringLiteral("LeftbarContacts"));
     ASSERT_NE(contacts, nullptr);
     contacts->setFocus(Qt::TabFocusReason);
@@ -274,7 +280,8 @@ TEST_F(LeftBarKeysTest, ANoticeThatTookTheKeyboardGivesItBackWhereTheAgentLeftIt
     ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == notice; }));
     window->activateWindow();
     ASSERT_TRUE(testsupport::pumpUntil([this, contacts] { return QApplication::activeWindow() == window && contacts->hasFocus(); }))
-        << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+        << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString() << ", the active window "
+        << nameOf(QApplication::activeWindow()).toStdString() << ", the window's " << nameOf(window->focusWidget()).toStdString();
     QTest::keyClick(contacts, Qt::Key_Space);
     const auto onThePage = [this] {
         QWidget* focused = QApplication::focusWidget();
