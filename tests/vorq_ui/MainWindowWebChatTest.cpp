@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <functional>
 #include <map>
@@ -231,8 +232,11 @@ protected:
         int count = 0;
         for (QWidget* child : view->findChildren<QWidget*>())
             count += child->metaObject()->className() == QByteArray("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget");
-        const bool proxy = QApplication::focusWidget() && QApplication::focusWidget() == view->focusProxy();
-        return std::to_string(count) + (proxy ? " engine widgets, the keyboard on the view's focus proxy"
+        auto* engineView = qobject_cast<QWebEngineView*>(view);
+        if (!engineView)
+            engineView = view->findChild<QWebEngineView*>();
+        const bool onProxy = engineView && QApplication::focusWidget() == engineView->focusProxy();
+        return std::to_string(count) + (onProxy ? " engine widgets, the keyboard on the view's focus proxy"
                                               : " engine widgets, the keyboard not on the view's focus proxy");
     }
     // The keyboard in the page's message field: the view (or the engine's widget in it) holds
