@@ -5,12 +5,14 @@
 #include "AssembledWindow.h"
 
 #include "common/UrlCatcher.h"
+#include "vorq_core/NoticeTypes.h"
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
 #include "vorq_ui/contacts/ContactsPanel.h"
 #include "vorq_ui/data/DataPanelWidget.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
 #include "vorq_ui/todo/TodoPanelWidget.h"
+#include "vorq_ui/tray/TrayNoticeDialog.h"
 #include "vorq_ui/tools/ToolsPanelWidget.h"
 #include "vorq_ui/windows/MainLeftbarCenter.h"
 #include "vorq_ui/windows/MainRightStack.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QTest>
 
 #include <type_traits>
@@ -72,6 +75,7 @@ protected:
     {
         if (AttachmentDownloader* downloads = AttachmentDownloader::instance())
             downloads->close();
+        TrayNoticeDialog::closeNotice();
         AssembledWindowTest::TearDown();
     }
 
@@ -247,6 +251,50 @@ TEST_F(LeftBarKeysTest, APageOpenedAsAnotherWindowTookTheKeyboardGetsItOnceTheWi
         QWidget* focused = QApplication::focusWidget();
         return focused && shownPage() && shownPage()->isAncestorOf(focused);
     })) << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+}
+
+// A notice comes up while the keyboard is on the bar's button; the agent goes into it and
+// back to the window, Space opens the contacts and their page takes the keyboard; then the notice takes
+// it (a click on it, or the test platform's activation) and closes by itself: the keyboard
+// is given back where the agent left it in the window, on the page, not on the button it
+// was on as the notice came.
+TEST_F(LeftBarKeysTest, ANoticeThatTookTheKeyboardGivesItBackWhereTheAgentLeftItNotWhereItWasAsItCame)
+{
+    // The window's first placement after the login, which the next activation would make
+    // otherwise, put the keyboard on its page.
+    ASSERT_TRUE(testsupport::pumpUntil([this] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && shownPage() && shownPage()->isAncestorOf(focused);
+    })) << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+    QWidget* contacts = window->findChild<QWidget*>(QStringLiteral("LeftbarContacts"));
+    ASSERT_NE(contacts, nullptr);
+    contacts->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([contacts] { return contacts->hasFocus(); }));
+    QNoticeMessage message;
+    message.title = QStringLiteral("Stock");
+    message.content = QStringLiteral("The sale's stock has come");
+    QPointer<TrayNoticeDialog> notice = TrayNoticeDialog::showNotice(QStringLiteral("Agent01"), message, nullptr);
+    ASSERT_TRUE(notice && QTest::qWaitForWindowExposed(notice.data()));
+    // The agent went into the notice, then back to the window.
+    notice->activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == notice; }));
+    window->activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([this, contacts] { return QApplication::activeWindow() == window && contacts->hasFocus(); }))
+        << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString() << ", the active window "
+        << nameOf(QApplication::activeWindow()).toStdString() << ", the window's " << nameOf(window->focusWidget()).toStdString();
+    QTest::keyClick(contacts, Qt::Key_Space);
+    const auto onThePage = [this] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && dynamic_cast<ContactsPanel*>(shownPage()) && shownPage()->isAncestorOf(focused);
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(onThePage)) << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+    QWidget* placed = QApplication::focusWidget();
+    notice->activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == notice; }));
+    TrayNoticeDialog::closeNotice();
+    EXPECT_TRUE(testsupport::pumpUntil([this, placed] {
+        return QApplication::activeWindow() == window && QApplication::focusWidget() == placed;
+    })) << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString() << ", not on " << nameOf(placed).toStdString();
 }
 
 } // namespace leftbarkeystest

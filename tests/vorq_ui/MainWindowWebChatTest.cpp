@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <functional>
 #include <map>
@@ -134,11 +135,23 @@ protected:
         testsupport::pumpFor(50);
     }
 
+    // The left bar's button of that name once the bar shows it: the bar is filled in with the
+    // agent's settings after the login, which a busy machine brings after the window shows.
+    QWidget* leftBarButton(const char* name, int ms) const
+    {
+        QWidget* button = nullptr;
+        const auto shown = [&] {
+            button = window->findChild<QWidget*>(QLatin1String(name));
+            return button && button->isVisible();
+        };
+        return testsupport::pumpUntil(shown, ms) ? button : nullptr;
+    }
+
     // The left bar's entry, clicked; the chat page once its page has loaded.
     BKChatPanelWidget* openChatPage()
     {
-        QWidget* entry = window->findChild<QWidget*>(QStringLiteral("LeftbarChat"));
-        if (!entry || !testsupport::pumpUntil([entry] { return entry->isVisible(); }, 20000))
+        QWidget* entry = leftBarButton("LeftbarChat", 20000);
+        if (!entry)
             return nullptr;
         QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
         BKChatPanelWidget* panel = nullptr;
@@ -211,6 +224,21 @@ protected:
             },
             300);
     }
+    // The engine's widgets in the chat page's view, as a failure names them: how many, and
+    // whether the one with the keyboard is the view's focus proxy (a replaced one takes no keys).
+    static std::string engineWidgets(BKChatPanelWidget* panel)
+    {
+        QWidget* view = panel->webWidget()->GetWidget();
+        int count = 0;
+        for (QWidget* child : view->findChildren<QWidget*>())
+            count += child->metaObject()->className() == QByteArray("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget");
+        auto* engineView = qobject_cast<QWebEngineView*>(view);
+        if (!engineView)
+            engineView = view->findChild<QWebEngineView*>();
+        const bool onProxy = engineView && QApplication::focusWidget() == engineView->focusProxy();
+        return std::to_string(count) + (onProxy ? " engine widgets, the keyboard on the view's focus proxy"
+                                              : " engine widgets, the keyboard not on the view's focus proxy");
+    }
     // The keyboard in the page's message field: the view (or the engine's widget in it) holds
     // it, the field is the page's focused element, and a letter typed there lands in it.
     void expectTypingInTheField(BKChatPanelWidget* panel)
@@ -218,6 +246,12 @@ protected:
         // The engine's own widget in the view, which takes the page's keys.
         const auto inView = [panel] { return QApplication::focusWidget() == uiharness::inputOf(panel->webWidget()); };
         const QString field = QStringLiteral("(document.activeElement && document.activeElement.id) || ''");
+        // The page's focused element as a failure names it: its id, else its tag and classes,
+        // and whether it is hidden from readers; and whether the page has the keyboard.
+        const QString focusedElement = QStringLiteral(
+            "(() => { const e = document.activeElement; const named = !e ? 'nothing' : e.id || (e.tagName + "
+            "(e.className ? '.' + e.className : '') + (e.getAttribute('aria-hidden') === 'true' ? ' hidden from readers' : ''));"
+            " return named + (document.hasFocus() ? ', the page has the keyboard' : ', the page has not the keyboard'); })()");
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] {
                 keepTheKeyboard();
@@ -225,14 +259,15 @@ protected:
             },
             kPageMs))
             << "the keyboard is on " << nameOf(QApplication::focusWidget()) << ", in the page on "
-            << onPage(field).toString().toStdString();
+            << onPage(focusedElement).toString().toStdString() << "; " << engineWidgets(panel);
         const QString value = QStringLiteral("document.getElementById('editor').value");
         const QString before = onPage(value).toString();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
         EXPECT_TRUE(testsupport::pumpUntil([&] { return onPage(value).toString() == before + QLatin1Char('z'); }, kStepMs))
             << "the field holds \"" << onPage(value).toString().toStdString() << "\", the page has the keyboard: "
             << onPage(QStringLiteral("document.hasFocus()")).toBool() << ", the keyboard is on "
-            << nameOf(QApplication::focusWidget());
+            << nameOf(QApplication::focusWidget()) << ", " << onPage(focusedElement).toString().toStdString() << "; "
+            << engineWidgets(panel);
         onPage(QStringLiteral("document.getElementById('editor').value = ''"));
     }
 
@@ -478,9 +513,8 @@ TEST_F(MainWindowWebChatTest, EveryWayIntoAChatLeavesTheKeyboardInItsMessageFiel
         SCOPED_TRACE(way.name);
         ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
         // The left bar's Contacts by Space, the list's tab by Right, its list by Tab.
-        QWidget* contacts = window->findChild<QWidget*>(QStringLiteral("LeftbarContacts"));
-        ASSERT_NE(contacts, nullptr);
-        ASSERT_TRUE(testsupport::pumpUntil([contacts] { return contacts->isVisible(); }, kPageMs));
+        QWidget* contacts = leftBarButton("LeftbarContacts", kPageMs);
+        ASSERT_NE(contacts, nullptr) << "the left bar shows no contacts";
         contacts->setFocus(Qt::TabFocusReason);
         ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
         QTest::keyClick(contacts, Qt::Key_Space);
@@ -568,8 +602,8 @@ TEST_F(MainWindowWebChatTest, BackFromTheWebLayoutTheSideColumnShowsItsTabAtOnce
         ~Restore() { WorkbenchTimings::set(WorkbenchTimings()); }
     } restore;
 
-    QWidget* entry = window->findChild<QWidget*>(QStringLiteral("LeftbarVelmor6UpgradeBtn"));
-    ASSERT_TRUE(entry && testsupport::pumpUntil([entry] { return entry->isVisible(); }, kPageMs)) << "no web layout entry";
+    QWidget* entry = leftBarButton("LeftbarVelmor6UpgradeBtn", kPageMs);
+    ASSERT_NE(entry, nullptr) << "no web layout entry";
     entry->setFocus(Qt::TabFocusReason);
     ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
     QTest::keyClick(entry, Qt::Key_Space);

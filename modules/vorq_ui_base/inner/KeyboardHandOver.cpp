@@ -496,6 +496,10 @@ void KeyboardHandOver::focusMoved(QWidget* from, QWidget* to)
 {
     if (to) {
         m_holdsKeyboard = ownsWindowOf(to);
+        // The agent went on in the window the keyboard goes back to (a page opened there took
+        // it): it goes back to where it is now, not to where it was as this window showed.
+        if (!m_holdsKeyboard && m_returnFocus && to->window() == m_returnFocus->window())
+            m_returnFocus = to;
         return;
     }
     // The program lost the keyboard. Hiding the active window drops it before the Hide event
