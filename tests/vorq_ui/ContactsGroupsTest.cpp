@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 using namespace vorq;
@@ -144,6 +145,46 @@ protected:
                 "subGroups": {"t1": [{"gid": "s1", "name": "Sale 1", "curUserNum": 4}]}})"));
             return std::string();
         }, [asked] { return contactstest::receivedOf(standIn(), "get_labels") > *asked; });
+        // The list a login reads keeps what the store knows of a group beyond its team and
+        // versions, and an earlier case of the process may have stored these ids otherwise:
+        // each seeded group is asked for as a page asks, whose answer is stored whole.
+        auto answers = std::make_shared<int>(0);
+        std::weak_ptr<int> weak = answers;
+        for (const char* id : {"g7", "g8"})
+            VORQCore::shareInstance()->groupService()->groupInfo(1, id, [weak](int, const QGroupInfo&) {
+                if (auto count = weak.lock())
+                    ++*count;
+            });
+        ASSERT_TRUE(testsupport::pumpUntil([answers] { return *answers == 2; }, 15000));
+        ASSERT_EQ(storedGroups(), "g7 Spring sale SERVICE_GROUP;g8 Autumn ;");
+    }
+
+    // The stored ordinary groups as "pin name belong;" by pin; empty without an answer.
+    static std::string storedGroups()
+    {
+        auto names = std::make_shared<std::string>();
+        std::weak_ptr<std::string> weak = names;
+        auto answered = std::make_shared<bool>(false);
+        std::weak_ptr<bool> weakAnswered = answered;
+        VORQCore::shareInstance()->groupService()->loadAllGroup(
+            1, [weak, weakAnswered](const QVector<QTeamInfo*>& teams, const QMap<QString, QVector<QGroupInfo*>>& groups) {
+                std::map<std::string, std::string> byPin;
+                for (const QVector<QGroupInfo*>& list : groups)
+                    for (const QGroupInfo* group : list)
+                        byPin[group->pin.toStdString()] = (group->nickname + " " + group->belong).toStdString();
+                qDeleteAll(teams);
+                for (const QVector<QGroupInfo*>& list : groups)
+                    qDeleteAll(list);
+                auto text = weak.lock();
+                auto done = weakAnswered.lock();
+                if (!text || !done)
+                    return;
+                for (const auto& entry : byPin)
+                    *text += entry.first + " " + entry.second + ";";
+                *done = true;
+            });
+        testsupport::pumpUntil([answered] { return *answered; }, 5000);
+        return *names;
     }
 
     // The tree as "team[group group ]" per header, sale teams inside the root's brackets.
