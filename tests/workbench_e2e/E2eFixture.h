@@ -28,6 +28,9 @@ const int kStepTimeoutMs = 30000;
 // login button in the accent of the default skin, "geekblue" (Resources.cmake;
 // skin/login.css.in), and the main window's left bar in the light tint of that skin behind
 // its dark pictures (skin/leftbar.css.in, darkText).
+// A page's text for a script of the probe: empty while the page is between its documents
+// (no body yet), where reading the body's text would throw in the page and be logged.
+inline const QString kPageText = QStringLiteral("(document.body ? document.body.innerText : '')");
 inline const QColor kLoginButton(0x2F, 0x54, 0xEB);
 inline const QColor kLeftBar(0xF0, 0xF5, 0xFF);
 // The pill of a consultation waiting less than a minute for its first answer

@@ -1519,7 +1519,7 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
     QJsonObject thanks{{QStringLiteral("op"), QStringLiteral("js")},
                        {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
                        {QStringLiteral("url"), QStringLiteral("/day/feedback")},
-                       {QStringLiteral("script"), QStringLiteral("document.body.innerText")}};
+                       {QStringLiteral("script"), e2e::kPageText}};
     ASSERT_TRUE(step("feedback answered", [&] {
         return run->probe().ask(thanks).value(QStringLiteral("result")).toString().contains(QStringLiteral("感谢你的反馈"));
     }));

@@ -260,7 +260,7 @@ protected:
     // it: a page still loading has its box at an unstyled one's place, where a click misses it.
     bool chatShown(QJsonObject& page, QRect& editor)
     {
-        page = chatPage(QStringLiteral("document.body.innerText"));
+        page = chatPage(e2e::kPageText);
         const bool loaded =
             chatPage(QStringLiteral("document.readyState")).value(QStringLiteral("result")).toString() ==
             QLatin1String("complete");
@@ -448,7 +448,7 @@ TEST_F(WorkbenchDayE2e, TheListsLayoutAndTheLoadingOfTheLastHoursConsultationsHo
     // cust2's chat shows the answer of the first start.
     ASSERT_TRUE(chatOpened(rows[1], QStringLiteral("cust2"), second));
     ASSERT_TRUE(step("answer of the first start", [&] {
-        return pageScript(QStringLiteral("document.body.innerText")).value(QStringLiteral("result")).toString().contains(reply);
+        return pageScript(e2e::kPageText).value(QStringLiteral("result")).toString().contains(reply);
     }));
     const QRect messages = e2e::rectOf(pageScript(QStringLiteral("1")));
     ASSERT_TRUE(step("answer painted",
@@ -623,7 +623,7 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
     // The customer asks for a call back (the live message names the consultation's server session).
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-call", "今天下午请给我回个电话"));
     ASSERT_TRUE(step("customer's request shown", [&] {
-        return pageScript(QStringLiteral("document.body.innerText"))
+        return pageScript(e2e::kPageText)
             .value(QStringLiteral("result"))
             .toString()
             .contains(QStringLiteral("今天下午请给我回个电话"));
@@ -790,7 +790,7 @@ TEST_F(WorkbenchDayE2e, ACustomersMessageIsReportedFromItsMenuAndTheResultRead)
     const QJsonObject recordsPage{{QStringLiteral("op"), QStringLiteral("js")},
                                   {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
                                   {QStringLiteral("url"), QStringLiteral("/day/reports")},
-                                  {QStringLiteral("script"), QStringLiteral("document.body.innerText")}};
+                                  {QStringLiteral("script"), e2e::kPageText}};
     QString listed;
     ASSERT_TRUE(step("report records listed", [&] {
         listed = run->probe().ask(recordsPage).value(QStringLiteral("result")).toString();
@@ -925,7 +925,7 @@ TEST_F(WorkbenchDayE2e, ACustomerWhoWroteIsInTheTraysUnreadListAndItsRowOpensThe
     }));
     const QString bubble = QStringLiteral("document.querySelector('.row.left[data-id=\"cust3-tray\"] .bubble')");
     ASSERT_TRUE(step("what cust3 wrote shown", [&] {
-        const QRect shown = pageScript(QStringLiteral("document.body.innerText")).value(QStringLiteral("result")).toString().contains(written)
+        const QRect shown = pageScript(e2e::kPageText).value(QStringLiteral("result")).toString().contains(written)
                                 ? elementOnScreen(chatArea(), bubble)
                                 : QRect();
         return !shown.isEmpty() && e2e::shareOf(e2e::grabScreen(), shown, e2e::kCustomerBubble) >= 0.3;

@@ -270,7 +270,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // The customer writes; the page shows the message.
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-news", "有消息了吗？"));
     ASSERT_TRUE(step("customer message shown", [&] {
-        const QJsonObject text = pageScript(QStringLiteral("document.body.innerText"));
+        const QJsonObject text = pageScript(e2e::kPageText);
         return text.value(QStringLiteral("result")).toString().contains(QStringLiteral("有消息了吗？"));
     }));
     // Painted a moment after it is in the page: the customer's white bubble on the page.
@@ -293,7 +293,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         return loaded && kinds.contains(QLatin1String("card")) && kinds.contains(QLatin1String("image")) &&
                kinds.contains(QLatin1String("text"));
     }));
-    EXPECT_TRUE(pageScript(QStringLiteral("document.body.innerText"))
+    EXPECT_TRUE(pageScript(e2e::kPageText)
                     .value(QStringLiteral("result"))
                     .toString()
                     .contains(QStringLiteral("订单 20261224-1041")));
@@ -600,7 +600,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
             view = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
                                                 {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
                                                 {QStringLiteral("url"), QString::fromLatin1(shown.path)},
-                                                {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+                                                {QStringLiteral("script"), e2e::kPageText}});
             const QRect rect = e2e::rectOf(view);
             return view.value(QStringLiteral("visible")).toBool() && main.contains(rect) &&
                    view.value(QStringLiteral("result")).toString().contains(QString::fromUtf8(shown.content)) &&
@@ -621,7 +621,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         feedback = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
                                                 {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
                                                 {QStringLiteral("url"), QStringLiteral("dsCode=")},
-                                                {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+                                                {QStringLiteral("script"), e2e::kPageText}});
         const QRect rect = e2e::rectOf(feedback);
         return feedback.value(QStringLiteral("visible")).toBool() &&
                feedback.value(QStringLiteral("result")).toString().contains(QStringLiteral("告诉我们哪里需要改进")) &&

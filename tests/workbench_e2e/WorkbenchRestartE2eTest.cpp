@@ -81,7 +81,7 @@ protected:
     QJsonObject receptionPage()
     {
         QJsonObject request = receptionRequest();
-        request[QStringLiteral("script")] = QStringLiteral("document.body.innerText");
+        request[QStringLiteral("script")] = e2e::kPageText;
         return run->probe().ask(request);
     }
 

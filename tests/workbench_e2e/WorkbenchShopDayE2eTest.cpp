@@ -530,7 +530,7 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheTagAndToDoGivenToTheFirstCust
     ASSERT_TRUE(cust1Opened());
     ASSERT_TRUE(step("message of the third start", [&] {
         QJsonObject request = chatArea;
-        request[QStringLiteral("script")] = QStringLiteral("document.body.innerText");
+        request[QStringLiteral("script")] = e2e::kPageText;
         return run->probe().ask(request).value(QStringLiteral("result")).toString().contains(
             QStringLiteral("东西到了，谢谢"));
     }));
@@ -975,7 +975,7 @@ TEST_F(ShopDayE2e, TheApplicationsToolsOpenAndTheFeedbackFormIsAnswered)
     QJsonObject answer{{QStringLiteral("op"), QStringLiteral("js")},
                        {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
                        {QStringLiteral("url"), QStringLiteral("/day/feedback")},
-                       {QStringLiteral("script"), QStringLiteral("document.body.innerText")}};
+                       {QStringLiteral("script"), e2e::kPageText}};
     QRect thanks;
     ASSERT_TRUE(step("feedback answered", [&] {
         const QJsonObject shown = run->probe().ask(answer);
