@@ -1,5 +1,6 @@
 #include "ContactsStandIn.h"
 #include "PaintedRegion.h"
+#include "ScriptedPresences.h"
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
@@ -30,28 +31,6 @@ using contactstest::post;
 using contactstest::pushUser;
 
 namespace {
-
-std::string storedColleagues()
-{
-    auto text = std::make_shared<std::string>();
-    auto done = std::make_shared<bool>(false);
-    VORQCore::shareInstance()->userService()->queryOrgs(
-        false, false,
-        [text, done](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
-            for (const QAdvisoryGroup* group : groups) {
-                *text += group->name.toStdString() + "[";
-                for (const QUserInfo* agent : members.value(group->orgPin))
-                    *text += agent->pin.toStdString() + " ";
-                *text += "]";
-            }
-            qDeleteAll(groups);
-            for (const QVector<QUserInfo*>& list : members)
-                qDeleteAll(list);
-            *done = true;
-        });
-    testsupport::pumpUntil([done] { return *done; }, 10000);
-    return *text;
-}
 
 // The switches the session service reports, as "kind:pin" lines.
 struct Switches
@@ -98,8 +77,8 @@ protected:
             });
         // The store orders the colleagues by pin.
         const std::string expected = "After-sales[alice " + self + " bob ]Night shift[]";
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return storedColleagues() == expected; }, 30000))
-            << storedColleagues();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return presencetest::storedOrganisation(false) == expected; }, 30000))
+            << presencetest::storedOrganisation(false);
     }
 };
 

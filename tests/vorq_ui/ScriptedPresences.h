@@ -20,18 +20,19 @@ namespace presencetest {
 
 inline constexpr const char* kScripted = "After-sales[alice:1 bob:3 carol:6 ]Night shift[]";
 
-// The stored organisation as one line: "name[agent:status ...]" per group.
-inline std::string storedOrganisation()
+// The stored organisation as one line: "name[agent:status ...]" per group ("name[agent ...]"
+// without the presences).
+inline std::string storedOrganisation(bool presences = true)
 {
     auto text = std::make_shared<std::string>();
     auto done = std::make_shared<bool>(false);
     VORQCore::shareInstance()->userService()->queryOrgs(
         false, false,
-        [text, done](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
+        [text, done, presences](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
             for (const QAdvisoryGroup* group : groups) {
                 *text += group->name.toStdString() + "[";
                 for (const QUserInfo* agent : members.value(group->orgPin))
-                    *text += agent->pin.toStdString() + ":" + std::to_string(agent->status) + " ";
+                    *text += agent->pin.toStdString() + (presences ? ":" + std::to_string(agent->status) : "") + " ";
                 *text += "]";
             }
             qDeleteAll(groups);
