@@ -208,6 +208,14 @@ protected:
 
     // Quits through the close prompt: the title bar's close, "exit program", confirm (their
     // names in the program's language).
+    // The quit by the names its controls have in the screen's language.
+    void quitByNameIn(bool english)
+    {
+        if (english)
+            quitByName(QStringLiteral("^Close$"), QStringLiteral("^Quit the program$"), QStringLiteral("^Confirm$"));
+        else
+            quitByName();
+    }
     void quitByName(const QString& closeButton = kCloseButton, const QString& exitChoice = kExitChoice,
                     const QString& confirmButton = kConfirmButton)
     {
@@ -1217,12 +1225,7 @@ void Accessibility::announcementsSpokenOnceByAReaderBehind(bool english)
             EXPECT_EQ(1, said.count(QRegularExpression(words))) << label << ": " << words.toStdString() << " in\n"
                                                                  << said.toStdString();
     }
-    if (english) {
-        ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Quit the program$"),
-                                           QStringLiteral("^Confirm$")));
-    } else {
-        ASSERT_NO_FATAL_FAILURE(quitByName());
-    }
+    ASSERT_NO_FATAL_FAILURE(quitByNameIn(english));
 }
 
 TEST_F(Accessibility, OrcaSpeaksEveryAnnouncementOnceWhenItFellBehind)
@@ -1706,12 +1709,7 @@ void Accessibility::chatPageFieldsSpoken(bool english)
                          testsupport::slowed(5000)))
             << stop.to.toStdString() << ": " << spokenIn(spoken).mid(before).toStdString();
     }
-    if (english) {
-        ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Quit the program$"),
-                                           QStringLiteral("^Confirm$")));
-    } else {
-        ASSERT_NO_FATAL_FAILURE(quitByName());
-    }
+    ASSERT_NO_FATAL_FAILURE(quitByNameIn(english));
 }
 
 TEST_F(Accessibility, OrcaSpeaksTheChatPagesFieldsAsTheKeyboardComes)
