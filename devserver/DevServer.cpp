@@ -307,14 +307,14 @@ std::string DevServer::tlsCertificatePem() const
 void DevServer::handle(const std::string& type, PacketHandler handler)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->packetHandlers[type] = std::move(handler);
+    d->handlers.packetHandlers[type] = std::move(handler);
 }
 
 PacketHandler DevServer::handlerOf(const std::string& type) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    auto found = d->packetHandlers.find(type);
-    return found != d->packetHandlers.end() ? found->second : PacketHandler();
+    auto found = d->handlers.packetHandlers.find(type);
+    return found != d->handlers.packetHandlers.end() ? found->second : PacketHandler();
 }
 
 void DevServer::answer(const std::string& type, const Json::Value& body)
@@ -440,14 +440,14 @@ bool DevServer::waitUntil(const std::function<bool()>& done, int timeoutMs) cons
 void DevServer::handleFunction(const std::string& functionId, GatewayHandler handler)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->gatewayHandlers[functionId] = std::move(handler);
+    d->handlers.gatewayHandlers[functionId] = std::move(handler);
 }
 
 GatewayHandler DevServer::functionHandlerOf(const std::string& functionId) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    auto found = d->gatewayHandlers.find(functionId);
-    return found != d->gatewayHandlers.end() ? found->second : GatewayHandler();
+    auto found = d->handlers.gatewayHandlers.find(functionId);
+    return found != d->handlers.gatewayHandlers.end() ? found->second : GatewayHandler();
 }
 
 void DevServer::answerFunction(const std::string& functionId, const Json::Value& body)
@@ -462,8 +462,8 @@ void DevServer::handleFunctionBy(const std::string& functionId, const std::strin
 {
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->routedHandlers[functionId + '\n' + value] = std::move(handler);
-        if (!d->routedMembers.emplace(functionId, member).second)
+        d->handlers.routedHandlers[functionId + '\n' + value] = std::move(handler);
+        if (!d->handlers.routedMembers.emplace(functionId, member).second)
             return;
     }
     std::weak_ptr<DevServerPrivate> weak = d;
@@ -473,10 +473,10 @@ void DevServer::handleFunctionBy(const std::string& functionId, const std::strin
         const std::string value = given && given->isString() ? given->asString() : std::string();
         if (auto p = weak.lock()) {
             std::lock_guard<std::mutex> lock(p->mutex);
-            auto found = p->routedHandlers.find(functionId + '\n' + value);
-            if (found == p->routedHandlers.end() && !value.empty())
-                found = p->routedHandlers.find(functionId + '\n');
-            if (found != p->routedHandlers.end())
+            auto found = p->handlers.routedHandlers.find(functionId + '\n' + value);
+            if (found == p->handlers.routedHandlers.end() && !value.empty())
+                found = p->handlers.routedHandlers.find(functionId + '\n');
+            if (found != p->handlers.routedHandlers.end())
                 routed = found->second;
         }
         if (routed)
@@ -500,21 +500,21 @@ int DevServer::gatewayCalls(const std::string& functionId) const
 void DevServer::route(const std::string& method, const std::string& path, HttpHandler handler)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->routes[method + " " + path] = std::move(handler);
+    d->handlers.routes[method + " " + path] = std::move(handler);
 }
 
 HttpHandler DevServer::routeOf(const std::string& method, const std::string& path) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    auto found = d->routes.find(method + " " + path);
-    return found != d->routes.end() ? found->second : HttpHandler();
+    auto found = d->handlers.routes.find(method + " " + path);
+    return found != d->handlers.routes.end() ? found->second : HttpHandler();
 }
 
 void DevServer::routeHost(const std::string& method, const std::string& host, const std::string& path,
                           HttpHandler handler)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->routes[method + " //" + host + path] = std::move(handler);
+    d->handlers.routes[method + " //" + host + path] = std::move(handler);
 }
 
 HttpAnswer DevServer::answerAs(const std::string& path, HttpExchange request) const
@@ -595,6 +595,20 @@ int DevServer::socksTunnels() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->socksTunnelCount;
+}
+
+std::shared_ptr<const DevServer::Handlers> DevServer::handlers() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return std::make_shared<const Handlers>(d->handlers);
+}
+
+void DevServer::restoreHandlers(const std::shared_ptr<const Handlers>& handlers)
+{
+    if (!handlers)
+        return;
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->handlers = *handlers;
 }
 
 } // namespace devserver

@@ -197,6 +197,12 @@ public:
                   const std::string& password = std::string());
     int socksTunnels() const;
 
+    // Every packet handler, gateway handler and route as they are now: a test that replaced
+    // some puts them all back at once, whatever it replaced.
+    struct Handlers;
+    std::shared_ptr<const Handlers> handlers() const;
+    void restoreHandlers(const std::shared_ptr<const Handlers>& handlers);
+
 private:
     std::shared_ptr<DevServerPrivate> d;
 };

@@ -41,6 +41,15 @@ Json::Value gatewayRefusal(const std::string& subCode, const std::string& msg);
 QTcpServer* newStandInServer(QObject* parent, std::function<void(QTcpSocket*)> accept, bool tls,
                              const QSslCertificate& certificate, const QSslKey& key);
 
+struct DevServer::Handlers
+{
+    std::map<std::string, PacketHandler> packetHandlers;
+    std::map<std::string, GatewayHandler> gatewayHandlers;
+    std::map<std::string, GatewayHandler> routedHandlers; // "functionId\nvalue"
+    std::map<std::string, std::string> routedMembers;    // function id to its member
+    std::map<std::string, HttpHandler> routes;           // "METHOD path" or "METHOD //host path"
+};
+
 // State shared by the test's thread and the server thread (under mutex); sockets and
 // servers live on the server thread only.
 class DevServerPrivate : public std::enable_shared_from_this<DevServerPrivate>
@@ -59,12 +68,8 @@ public:
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    std::map<std::string, PacketHandler> packetHandlers;
-    std::map<std::string, GatewayHandler> gatewayHandlers;
-    std::map<std::string, GatewayHandler> routedHandlers; // "functionId\nvalue"
-    std::map<std::string, std::string> routedMembers;    // function id to its member
+    DevServer::Handlers handlers;
     std::map<std::string, int> gatewayCallCount;
-    std::map<std::string, HttpHandler> routes; // "METHOD path" or "METHOD //host path"
     std::map<std::string, std::string> files;
     std::vector<Json::Value> received;
     std::vector<HttpExchange> httpLog;

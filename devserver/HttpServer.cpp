@@ -323,10 +323,10 @@ HttpAnswer DevServerPrivate::answerHttp(const HttpExchange& request)
     HttpHandler handler;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        auto it = routes.find(request.method + " //" + request.host + request.path);
-        if (it == routes.end())
-            it = routes.find(request.method + " " + request.path);
-        if (it != routes.end())
+        auto it = handlers.routes.find(request.method + " //" + request.host + request.path);
+        if (it == handlers.routes.end())
+            it = handlers.routes.find(request.method + " " + request.path);
+        if (it != handlers.routes.end())
             handler = it->second;
     }
     if (handler)
@@ -414,8 +414,8 @@ HttpAnswer DevServerPrivate::answerGateway(const HttpExchange& request)
     GatewayHandler handler;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        auto it = gatewayHandlers.find(functionId);
-        if (it != gatewayHandlers.end())
+        auto it = handlers.gatewayHandlers.find(functionId);
+        if (it != handlers.gatewayHandlers.end())
             handler = it->second;
     }
     const HttpAnswer handled = handler ? handler(body, request) : HttpAnswer();

@@ -143,8 +143,8 @@ void DevServerPrivate::onImFrame(QTcpSocket* socket, const std::string& payload)
     {
         std::lock_guard<std::mutex> lock(mutex);
         received.push_back(request);
-        auto it = packetHandlers.find(type);
-        if (it != packetHandlers.end())
+        auto it = handlers.packetHandlers.find(type);
+        if (it != handlers.packetHandlers.end())
             handler = it->second;
     }
     changed.notify_all();

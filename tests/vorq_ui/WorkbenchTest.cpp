@@ -113,21 +113,31 @@ std::optional<Reminders>& foundReminders()
     return found;
 }
 
+// The stand-in's handlers a window case found, taken at its set-up.
+std::shared_ptr<const devserver::DevServer::Handlers>& foundHandlers()
+{
+    static std::shared_ptr<const devserver::DevServer::Handlers> found;
+    return found;
+}
+
 // After each case the gateway's answers it scripted go, what the agent wrote stays: a
 // held or refused answer of one case is never the next one's, whichever order they run in.
-// So do the toasts it left over no window, still shown for their seconds, and the reminder
-// and close settings it stored (a settings page's, a tray's case) go back to those it found.
+// So do the stand-in's handlers and routes it replaced, the toasts it left over no window,
+// still shown for their seconds, and the reminder and close settings it stored (a settings
+// page's, a tray's case) go back to those it found.
 class ForgetScriptedAnswers : public ::testing::EmptyTestEventListener
 {
 public:
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        testsupport::UiWorkbench* workbench = testsupport::startedUiWorkbench();
+        if (const auto handlers = std::exchange(foundHandlers(), nullptr); handlers && workbench)
+            workbench->server.restoreHandlers(handlers);
         testsupport::dropToasts();
         const std::optional<Reminders> found = std::exchange(foundReminders(), std::nullopt);
         const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
         if (found && core && core->settingService())
             putBackReminders(*core->settingService(), *found);
-        testsupport::UiWorkbench* workbench = testsupport::startedUiWorkbench();
         if (workbench && workbench->error.empty() && !forgetScripted(workbench->server))
             ADD_FAILURE() << "the gateway's scripted answers stayed";
     }
@@ -144,6 +154,8 @@ void WorkbenchTest::SetUp()
 {
     testsupport::UiWorkbench& workbench = startWorkbench();
     ASSERT_TRUE(workbench.error.empty()) << workbench.error;
+    if (!foundHandlers())
+        foundHandlers() = workbench.server.handlers();
     // A case that chose the offline row logged the agent out: the next one starts logged in
     // again, as every case of the process is told it does.
     if (VORQCore::shareInstance()->getToken().empty() || !VORQCore::shareInstance()->networkService()->isAuthenticated())
