@@ -667,8 +667,8 @@ TEST_F(TodoDialogsTest, AFailedSaveSaysWhyAndKeepsTheFormAndADoubleClickSavesOnc
          true},
     };
     for (const Case& c : cases) {
-        // Held long enough for the second click to come before the answer.
-        const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", c.reply, 600);
+        // Held long enough for the third click to come before the answer, on a busy machine too.
+        const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", c.reply, 2000);
         QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), "from the page", nullptr, "sid-4");
         chooseStandInType(dialog);
         clickButton(deadlineButton(dialog, "24 hours"));
