@@ -3,6 +3,7 @@
 #include "common/Fit.h"
 #include "common/KeyboardSweep.h"
 #include "common/Languages.h"
+#include "common/PointerMode.h"
 #include "common/Readable.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/Accessibility.h"
@@ -30,7 +31,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -259,15 +259,6 @@ void recordArea(QWidget* area, QWidget* root, int depth, QStringList& lines)
             if (auto* window = qobject_cast<QWidget*>(child); window && window->isWindow() && window->isVisible())
                 recordArea(window, root, at + 1, lines);
     }
-}
-
-// As at the program's start, no key pressed yet: a control the window focuses by itself
-// shows no focus mark until a key moves the keyboard (FocusMark).
-void asAtStart()
-{
-    QWidget nobody;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&nobody, &press);
 }
 
 QString failuresFolder()
@@ -507,7 +498,8 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
                            const std::function<QWidget*()>& make)
 {
     useDpiAndSkin(dpi, skin);
-    asAtStart();
+    // As at the program's start, no key pressed yet.
+    pointerMode();
     // Held, not owned alone: a window may close itself while its answers come in.
     const QPointer<QWidget> widget(make());
     if (!widget)

@@ -3,6 +3,7 @@
 #include "KeyboardSweepPopups.h"
 
 #include "common/KeyboardSweepOrder.h"
+#include "common/PointerMode.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -558,11 +559,8 @@ public:
             m_active->activateWindow();
         if (m_focus)
             m_focus->setFocus(Qt::OtherFocusReason);
-        if (!m_keyboard) {
-            QWidget nobody;
-            QMouseEvent press(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&nobody, &press);
-        }
+        if (!m_keyboard)
+            pointerMode();
     }
 
 private:

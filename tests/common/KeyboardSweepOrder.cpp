@@ -1,5 +1,6 @@
 #include "KeyboardSweepOrder.h"
 
+#include "common/PointerMode.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/FocusMark.h"
@@ -8,7 +9,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -247,11 +247,8 @@ QStringList keyboardOrderFaults(QWidget* root, const QString& name)
         focus->setFocus(Qt::OtherFocusReason);
     // The pointer's mode again, as the last press had been the pointer's: the marks the
     // windows show after depend on it.
-    if (!keyboardMode) {
-        QWidget nobody;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&nobody, &press);
-    }
+    if (!keyboardMode)
+        pointerMode();
     return faults;
 }
 

@@ -6,6 +6,7 @@
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
+#include "common/PointerMode.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
@@ -60,6 +61,8 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+        // No focus mark on what the window focuses, whichever case pressed a key before.
+        testsupport::pointerMode();
         // The sweep presses the card tab: the later cases' panels show its reminder as found.
         m_seen = seenMarks();
     }

@@ -6,6 +6,7 @@
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
+#include "common/PointerMode.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
@@ -593,6 +594,8 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+        // No focus mark on what the window focuses, whichever case pressed a key before.
+        testsupport::pointerMode();
         storeToolsSetting("");
         storeFontInfo("");
     }
