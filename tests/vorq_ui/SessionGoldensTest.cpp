@@ -169,6 +169,12 @@ INSTANTIATE_TEST_SUITE_P(DpiLayout, SessionGoldensTest, ::testing::Combine(tests
 class ConsultedGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
 protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (!HasFatalFailure())
+            uitest::forgetConsultedCustomers();
+    }
     void TearDown() override
     {
         testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));

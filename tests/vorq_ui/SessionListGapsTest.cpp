@@ -155,6 +155,12 @@ TEST_F(ConsultedTodoTest, TheUpAndDownKeysMoveThroughTheOpenGroupWrapping)
 class ConsultedTodoGoldensTest : public testsupport::InEachLanguage, public ConsultedTodoTest
 {
 protected:
+    void SetUp() override
+    {
+        ConsultedTodoTest::SetUp();
+        if (!HasFatalFailure())
+            uitest::forgetConsultedCustomers();
+    }
     void TearDown() override
     {
         testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
