@@ -4,6 +4,7 @@
 #include "UsageEvents.h"
 #include "OutsidePictures.h"
 #include "WorkbenchTest.h"
+#include "PutBack.h"
 
 #include "common/GoldenCases.h"
 #include "common/Languages.h"
@@ -558,6 +559,7 @@ TEST_F(MultiAccountTabBarTest, TheThemeEntryOpensItsNamedSkinsBesideIt)
 // skins and Space chooses one; the choice is stored and closes the strip and the menu.
 TEST_F(MultiAccountTabBarTest, TheMainMenusSkinsAreChosenByKeysAndAChoiceClosesTheMenu)
 {
+    const uitest::KeptSkin kept;
     vorq::AppSetting::instance()->init();
     const auto settings = VORQCore::shareInstance()->settingService();
     ASSERT_NE(settings, nullptr);

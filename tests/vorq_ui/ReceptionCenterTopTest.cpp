@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "UsageEvents.h"
+#include "PutBack.h"
 #include "agent/AgentChat.h"
 #include "common/IdleWindow.h"
 #include "common/TestSupport.h"
@@ -102,6 +103,8 @@ protected:
         delete m_strip.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         testsupport::pumpFor(20);
+        // The later cases of the process find the figures in the program's own order.
+        uitest::storeFigureOrder("");
     }
 
     ReceptionCenterTop* makeStrip()
@@ -122,13 +125,6 @@ protected:
             if (label->isVisible())
                 keys << label->dataKey();
         return keys;
-    }
-
-    static bool sortFigures(const std::string& keys)
-    {
-        auto stored = std::make_shared<int>(0);
-        VORQCore::shareInstance()->waiterService()->sortWaiterReceptionData(keys, [stored](int code) { *stored = code; });
-        return testsupport::pumpUntil([stored] { return *stored != 0; }, 10000) && *stored == 1;
     }
 
     QWidget m_host;
@@ -183,7 +179,8 @@ TEST_F(ReceptionCenterTopTest, TheCoresFiguresAndTheNewFigureDot)
 TEST_F(ReceptionCenterTopTest, FigureClicksJumpToTheirCustomersOrOpenThePanel)
 {
     serveReceptionFigures(standIn(), false);
-    ASSERT_TRUE(sortFigures(R"(["consultNoOrder","orderNoPay","consultNum","orderNum"])"));
+    uitest::storeFigureOrder(R"(["consultNoOrder","orderNoPay","consultNum","orderNum"])");
+    ASSERT_FALSE(HasFatalFailure());
     ReceptionCenterTop* strip = makeStrip();
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return shownKeys() == QStringList{"consultNoOrder", "orderNoPay", "consultNum", "orderNum"}; }, 15000))

@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "UsageEvents.h"
+#include "PutBack.h"
 #include "common/Goldens.h"
 #include "common/IdleWindow.h"
 #include "common/LineProcess.h"
@@ -118,6 +119,8 @@ protected:
         OSUtils::setDiskSpaceProbe({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         testsupport::pumpFor(20);
+        // The later cases of the process find the strip's figures in the program's own order.
+        uitest::storeFigureOrder("");
     }
 
     // A built screen `width` wide, shown.
@@ -337,10 +340,8 @@ TEST_F(ReceptionContainerTest, ChatLayoutsPassAndTheQuickRepliesFollowTheirButto
 // the consulted customers.
 TEST_F(ReceptionContainerTest, TheStripsJumpsTurnTheSessionColumn)
 {
-    auto sorted = std::make_shared<int>(0);
-    VORQCore::shareInstance()->waiterService()->sortWaiterReceptionData(
-        R"(["consultNoOrder","orderNoPay","consultNum","orderNum"])", [sorted](int code) { *sorted = code; });
-    ASSERT_TRUE(testsupport::pumpUntil([sorted] { return *sorted == 1; }, 10000));
+    uitest::storeFigureOrder(R"(["consultNoOrder","orderNoPay","consultNum","orderNum"])");
+    ASSERT_FALSE(HasFatalFailure());
     for (int label : {0, 1}) {
         ReceptionContainerWidget* container = makeContainer(1400);
         const QList<DataLabel*>& labels = container->centerTop()->dataLabels();

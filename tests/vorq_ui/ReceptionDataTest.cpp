@@ -1,5 +1,6 @@
 #include "GatewayCalls.h"
 #include "SettingsPanelFixture.h"
+#include "PutBack.h"
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
@@ -75,7 +76,12 @@ QString numberOf(DataLabel* label)
 class ReceptionDataTest : public WorkbenchTest
 {
 protected:
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The later cases of the process find the figures in the program's own order.
+        uitest::storeFigureOrder("");
+    }
 
     // All sixteen figures from the stand-in's gateway, through the core's cache.
     static void serveSixteenFigures()
@@ -435,9 +441,8 @@ TEST_P(ReceptionDataGoldenTest, ThePanelAndTheSortDialogLookAsTheirGoldens)
     EXPECT_TRUE(panel.matched) << panel.message;
 
     // The default order, whatever a case before stored.
-    auto stored = std::make_shared<int>(0);
-    VORQCore::shareInstance()->waiterService()->sortWaiterReceptionData("", [stored](int code) { *stored = code; });
-    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 1; }, 5000));
+    uitest::storeFigureOrder("");
+    ASSERT_FALSE(HasFatalFailure());
     const testsupport::GoldenResult sort = testsupport::matchesGolden(
         VORQ_UI_TESTS_DIR "/goldens", QString("data_sort_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
         []() -> QWidget* {

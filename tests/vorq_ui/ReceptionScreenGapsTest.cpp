@@ -6,6 +6,7 @@
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
+#include "PutBack.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/IdleWindow.h"
@@ -387,6 +388,9 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheMessageCentreShowsTheNoticesAndTheD
     layout->addWidget(title);
     title->init();
     window->resize(DpiTool::scaleDefault(QSize(280, 60)));
+    // No notice unread yet, whichever case of the process pushed one.
+    uitest::readAllNotices();
+    ASSERT_FALSE(HasFatalFailure());
     window->show();
     QWidget* dot = title->unreadDot();
     testsupport::pumpFor(500);
@@ -438,6 +442,8 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheMessageCentreShowsTheNoticesAndTheD
     EXPECT_TRUE(testsupport::pumpUntil([dot] { return dot->isVisible(); }, kAnswerMs));
     const QPoint button = title->messageCentreButton()->mapTo(title, QPoint(0, 0));
     EXPECT_EQ(dot->pos(), button + QPoint(DpiTool::scaleDefault(6), 0));
+    // The later cases of the process find the notices read.
+    uitest::readAllNotices();
 }
 
 TEST_F(ReceptionPluginAndNoticePagesTest, AnExpiredPluginOpensInTheHostWorkbench)
@@ -564,6 +570,12 @@ protected:
         // The screen shows the stand-in's shop, which closes the invitation to evaluate, also
         // when the case is the process's first and the settings' pull after the login is to come.
         inviteToEvaluate(false);
+        if (HasFatalFailure())
+            return;
+        // The strip's figures in the program's own order and the message centre's button
+        // without its dot, whatever an earlier case sorted or was pushed.
+        uitest::storeFigureOrder("");
+        uitest::readAllNotices();
         if (HasFatalFailure())
             return;
         WorkbenchTimings timings;

@@ -2,6 +2,7 @@
 // chosen in its popup goes to the login server and comes back as the indicator, the shop's
 // status from the waiter server shows as its badge, and the encouragement plays once.
 #include "WorkbenchTest.h"
+#include "PutBack.h"
 
 #include "common/Fit.h"
 #include "common/GoldenCases.h"
@@ -306,6 +307,9 @@ TEST_F(ReceptionSessionTitleTest, APresenceTheServerSwitchesShowsInTheIndicator)
 
 TEST_F(ReceptionSessionTitleTest, AnUnreadNoticeDotsTheMessageCentreButton)
 {
+    // No notice unread yet, whichever case of the process pushed one.
+    uitest::readAllNotices();
+    ASSERT_FALSE(HasFatalFailure());
     open();
     QWidget* dot = title->unreadDot();
     EXPECT_FALSE(dot->isVisible());
@@ -327,6 +331,8 @@ TEST_F(ReceptionSessionTitleTest, AnUnreadNoticeDotsTheMessageCentreButton)
     EXPECT_EQ(dot->size(), DpiTool::scaleDefault(QSize(6, 6)));
     const QPoint button = title->messageCentreButton()->mapTo(title, QPoint(0, 0));
     EXPECT_EQ(dot->pos(), button + QPoint(DpiTool::scaleDefault(6), 0));
+    // The later cases of the process find the notice read.
+    uitest::readAllNotices();
 }
 
 TEST_F(ReceptionSessionTitleTest, TheAvatarAndTheEncouragementButtonOpenThePersonalData)
@@ -551,6 +557,9 @@ class ReceptionSessionTitleGoldenTest : public testsupport::InEachLanguage, publ
 
 TEST_P(ReceptionSessionTitleGoldenTest, TitleWithAShopStatusBadge)
 {
+    // The message centre's button as no notice unread leaves it, whichever case pushed one.
+    uitest::readAllNotices();
+    ASSERT_FALSE(HasFatalFailure());
     Json::Value changes(Json::objectValue);
     changes["status"] = 2;
     changes["statusStrate"] = "Suspended from Monday";

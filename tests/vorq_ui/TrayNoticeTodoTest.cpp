@@ -1,3 +1,4 @@
+#include "PutBack.h"
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
@@ -61,6 +62,8 @@ protected:
         TodoReminderDialog::hideDialog();
         testsupport::pumpFor(50);
         TrayTimings::set(TrayTimings());
+        // The later cases of the process find the notices it pushed read.
+        uitest::readAllNotices();
         WorkbenchTest::TearDown();
     }
 
