@@ -172,8 +172,11 @@ protected:
     void SetUp() override
     {
         WorkbenchTest::SetUp();
-        if (!HasFatalFailure())
-            uitest::forgetConsultedCustomers();
+        if (HasFatalFailure())
+            return;
+        uitest::forgetConsultedCustomers();
+        // The to-do group counts none an earlier case left pending.
+        cancelEarlierTodos();
     }
     void TearDown() override
     {
