@@ -26,7 +26,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 using vorq::RobotSwitchMenu;
@@ -76,6 +78,25 @@ std::vector<int> rowsOf(QWidget* menu)
     return keys;
 }
 
+// The assistance settings the pushes change: their codes and the keys the store keeps them by.
+const struct
+{
+    const char* code;
+    const char* key;
+} kAssistance[] = {{"manualAssistance", "ROBOT_ASSISTANCE_SETTINGS"},
+                   {"newManualAssistance", "ROBOT_NEW_ASSISTANCE_SETTINGS"}};
+
+// A stored setting as the push that stores it carries it: an object, or none (a null).
+Json::Value storedSetting(const std::string& store, const char* key)
+{
+    const auto rows = testsupport::sqlRowsOnFile(
+        store, std::string(R"(SELECT "textValue" FROM "DBKeyValue" WHERE "key" = ')") + key + "'");
+    Json::Value value;
+    if (rows.empty() || rows[0].empty() || !JSONUtils::parseJSON(rows[0][0], value) || !value.isObject())
+        return Json::Value();
+    return value;
+}
+
 class RobotSwitchTest : public WorkbenchTest
 {
 protected:
@@ -84,12 +105,30 @@ protected:
         WorkbenchTest::SetUp();
         waiter = VORQCore::shareInstance()->waiterService();
         ASSERT_NE(waiter, nullptr);
+        m_store = uitest::storeFile(QStringLiteral("waiter.db"));
+        ASSERT_FALSE(m_store.empty()) << "no waiter store";
+        for (const auto& setting : kAssistance)
+            m_found.push_back(storedSetting(m_store, setting.key));
         host = std::make_unique<QWidget>();
         new QVBoxLayout(host.get());
         host->resize(300, 80);
         host->show();
     }
-    void TearDown() override { host.reset(); }
+    // The later cases of the process (a chat's head shows the assistance switch) find the
+    // assistance settings this one found.
+    void TearDown() override
+    {
+        host.reset();
+        for (std::size_t at = 0; at < m_found.size(); ++at) {
+            const auto& setting = kAssistance[at];
+            if (storedSetting(m_store, setting.key) == m_found[at])
+                continue;
+            pushSetting(setting.code, m_found[at]);
+            EXPECT_TRUE(testsupport::pumpUntil(
+                [&] { return storedSetting(m_store, setting.key) == m_found[at]; }, 10000))
+                << setting.code << " was not put back";
+        }
+    }
 
     RobotSwitchWidget* make(int kind)
     {
@@ -175,6 +214,10 @@ protected:
 
     std::shared_ptr<WaiterService> waiter;
     std::unique_ptr<QWidget> host;
+
+private:
+    std::string m_store;
+    std::vector<Json::Value> m_found;
 };
 
 TEST_F(RobotSwitchTest, EachPushShowsItsModeAndItsMenu)
