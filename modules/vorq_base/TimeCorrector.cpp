@@ -67,8 +67,10 @@ u64 TimeCorrector::currentTimestamp()
     Reference& r = reference();
     std::lock_guard<std::mutex> lock(r.mutex);
     const u64 now = tickCount();
+    // The system's clock to the millisecond: the local clock's whole seconds would put the
+    // program up to a second behind it, and a set clock would carry that lag along.
     if (r.time == 0) {
-        r.time = localTimestamp();
+        r.time = systemTime();
         r.tick = now;
     }
     return r.time - r.tick + now;
@@ -76,7 +78,7 @@ u64 TimeCorrector::currentTimestamp()
 
 void TimeCorrector::calibrateTimestamp(u64 serverTime)
 {
-    const u64 t = serverTime ? serverTime : localTimestamp();
+    const u64 t = serverTime ? serverTime : systemTime();
     Reference& r = reference();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.tick = tickCount();

@@ -62,6 +62,23 @@ TEST(TimeCorrector, ZeroAnswerChangesNothingAndZeroCalibrationTakesLocalTime)
     EXPECT_LT(current > local ? current - local : local - current, 2000u);
 }
 
+// Calibrated to the local clock, the program's clock is the system's to the millisecond: a
+// clock set after that reads the set time at once, never up to a second before it.
+TEST(TimeCorrector, AClockSetAfterALocalCalibrationReadsTheSetTime)
+{
+    const testsupport::LocalServerTime serverTime; // starts and ends on the local clock
+    const u64 day = 1797670800000ull; // a fixed day, far from the machine's
+    for (int i = 0; i < 5; ++i) {
+        TimeCorrector::calibrateTimestamp(0);
+        TimeCorrector::setSystemTime(day);
+        const u64 now = TimeCorrector::currentTimestamp();
+        EXPECT_GE(now, day) << "the program's clock lags the set one by " << day - now << " ms";
+        EXPECT_LT(now, day + 1000);
+        sleepMs(170); // another part of a second each round
+    }
+    TimeCorrector::setSystemTime(0);
+}
+
 TEST(TimeCorrector, ClocksAndText)
 {
     const testsupport::LocalServerTime serverTime; // starts and ends on the local clock
