@@ -59,13 +59,25 @@ class ContactsKeysTest : public AssembledWindowTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
-                "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
-                "groups": [{"gid": "g51", "name": "Loyal buyers", "flag": 3, "labelId": "1"}]})"));
-                                       return std::string();
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
+        // The group g51 as the core read it at a login, whichever case of the process logged
+        // in first or seeded the stand-in's groups since: the labels the core asked once the
+        // seed was made.
+        auto asked = std::make_shared<std::size_t>(0);
+        const int pulls = testsupport::startedUiWorkbench() ? standIn().gatewayCalls("getResourcesConfigData") : 0;
+        setUpSeeded(
+            [asked](testsupport::UiWorkbench& made) {
+                *asked = contactstest::receivedOf(made.server, "get_labels");
+                contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
+                    "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
+                    "groups": [{"gid": "g51", "name": "Loyal buyers", "flag": 3, "labelId": "1"}]})"));
+                return std::string();
+            },
+            [asked] { return contactstest::receivedOf(standIn(), "get_labels") > *asked; });
+        if (HasFatalFailure())
+            return;
+        // The new-feature notes the window shows come with the pull some seconds after that login.
+        const auto pulled = [pulls] { return standIn().gatewayCalls("getResourcesConfigData") > pulls; };
+        ASSERT_TRUE(testsupport::pumpUntil(pulled, 30000)) << "the new features were never asked for";
         AssembledWindowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -86,12 +98,30 @@ protected:
         label["name"] = "My friends";
         label["seq"] = 1;
         contactstest::pushUser(standIn(), "set_label", label);
+        // The label's whole roster takes the place of what the store holds, and the labels an
+        // earlier case of the process stored go.
+        Json::Value rosters(Json::objectValue);
+        rosters["labelId"] = "1";
+        rosters["ver"] = 0;
+        rosters["rosters"] = Json::Value(Json::arrayValue);
         for (const char* pin : {"alice", "bob"}) {
             Json::Value roster(Json::objectValue);
             roster["labelId"] = "1";
             roster["app"] = "vi.ridiru";
             roster["pin"] = pin;
             contactstest::pushUser(standIn(), "set_roster", roster);
+            roster["note"] = "";
+            rosters["rosters"].append(roster);
+        }
+        contactstest::pushUser(standIn(), "get_rosters", rosters);
+        for (const std::string& id : contactstest::storedLabelIds()) {
+            if (id == "1")
+                continue;
+            Json::Value gone(Json::objectValue);
+            gone["labelId"] = id;
+            gone["name"] = "";
+            gone["seq"] = 0;
+            contactstest::pushUser(standIn(), "remove_roster_label", gone);
         }
     }
 
