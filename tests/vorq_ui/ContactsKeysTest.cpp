@@ -59,25 +59,25 @@ class ContactsKeysTest : public AssembledWindowTest
 protected:
     void SetUp() override
     {
-        // The group g51 as the core read it at a login, whichever case of the process logged
-        // in first or seeded the stand-in's groups since: the labels the core asked once the
-        // seed was made.
-        auto asked = std::make_shared<std::size_t>(0);
-        const int pulls = testsupport::startedUiWorkbench() ? standIn().gatewayCalls("getResourcesConfigData") : 0;
-        setUpSeeded(
-            [asked](testsupport::UiWorkbench& made) {
-                *asked = contactstest::receivedOf(made.server, "get_labels");
-                contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
-                    "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
-                    "groups": [{"gid": "g51", "name": "Loyal buyers", "flag": 3, "labelId": "1"}]})"));
-                return std::string();
-            },
-            [asked] { return contactstest::receivedOf(standIn(), "get_labels") > *asked; });
-        if (HasFatalFailure())
-            return;
-        // The new-feature notes the window shows come with the pull some seconds after that login.
-        const auto pulled = [pulls] { return standIn().gatewayCalls("getResourcesConfigData") > pulls; };
-        ASSERT_TRUE(testsupport::pumpUntil(pulled, 30000)) << "the new features were never asked for";
+        const auto seed = [](devserver::DevServer& server) {
+            contactstest::post(server, "/group/script", testsupport::parsed(R"({"clear": true,
+                "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
+                "groups": [{"gid": "g51", "name": "Loyal buyers", "flag": 3, "labelId": "1"}]})"));
+        };
+        const bool first = !testsupport::startedUiWorkbench();
+        const std::string& error = startWorkbench([seed](testsupport::UiWorkbench& made) {
+                                       seed(made.server);
+                                       return std::string();
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        // After a case of the process that logged in first or seeded other groups, the
+        // stand-in holds g51 again and pushes its list of the ordinary groups, which the
+        // core takes as a login's.
+        if (!first) {
+            seed(standIn());
+            contactstest::post(standIn(), "/group/push", testsupport::parsed(R"({"type": "get_groups",
+                "body": {"ver": 0, "groups": [{"gid": "g51", "name": "Loyal buyers", "flag": 3}]}})"));
+        }
         AssembledWindowTest::SetUp();
         if (HasFatalFailure())
             return;
