@@ -23,6 +23,11 @@ protected:
             endEarlierConsultations();
         if (HasFatalFailure())
             return;
+        showPage();
+    }
+    // The page made anew and shown, over the consultations listed now.
+    void showPage()
+    {
         page = std::make_unique<vorq::ConsultingWidget>();
         page->init();
         page->resize(vorq::DpiTool::scaleDefault(300), vorq::DpiTool::scaleDefault(700));

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -93,7 +94,8 @@ protected:
         }
         ConsultingPageTest::TearDown();
     }
-    static void endConsultations(SessionService& service)
+    // Those of customers whose pins start with `kept` stay (none stay when it is empty).
+    static void endConsultations(SessionService& service, const QString& kept = QString())
     {
         auto listed = std::make_shared<std::vector<QSessionInfo>>();
         auto told = std::make_shared<int>(0);
@@ -102,10 +104,12 @@ protected:
             ++*told;
         });
         EXPECT_TRUE(testsupport::pumpUntil([told] { return *told > 0; }));
+        const auto toEnd = [&kept](const QSessionInfo& info) { return kept.isEmpty() || !info.pin.startsWith(kept); };
         for (const QSessionInfo& info : *listed)
-            service.moveConsultToHistory(1, info, [](QSessionInfo) {});
-        EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->empty(); }, 10000))
-            << listed->size() << " consultations left";
+            if (toEnd(info))
+                service.moveConsultToHistory(1, info, [](QSessionInfo) {});
+        const auto left = [&] { return std::count_if(listed->begin(), listed->end(), toEnd); };
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return left() == 0; }, 10000)) << left() << " consultations left";
         service.removeSessionListListener(1, token);
     }
     // Consultations of the pins, opened a second apart, the first the oldest.
@@ -331,6 +335,18 @@ class AMessageToOneSession : public ConsultingWidgetTest, public ::testing::With
 {
 protected:
     AMessageToOneSession() { keepConsultations = true; }
+    void SetUp() override
+    {
+        ConsultingWidgetTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The consultations a case of another suite left go, and the one it left open in the
+        // reception: the list holds these five only, none of them open.
+        page.reset();
+        endConsultations(*fromCore<&VORQCore::sessionService>(), QStringLiteral("painted"));
+        closeOpenConsultation();
+        showPage();
+    }
 };
 
 TEST_P(AMessageToOneSession, PaintsOnlyItsRow)

@@ -59,13 +59,25 @@ class ContactsKeysTest : public AssembledWindowTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
+        const auto seed = [](devserver::DevServer& server) {
+            contactstest::post(server, "/group/script", testsupport::parsed(R"({"clear": true,
                 "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
                 "groups": [{"gid": "g51", "name": "Loyal buyers", "flag": 3, "labelId": "1"}]})"));
+        };
+        const bool first = !testsupport::startedUiWorkbench();
+        const std::string& error = startWorkbench([seed](testsupport::UiWorkbench& made) {
+                                       seed(made.server);
                                        return std::string();
                                    }).error;
         ASSERT_TRUE(error.empty()) << error;
+        // After a case of the process that logged in first or seeded other groups, the
+        // stand-in holds g51 again and pushes its list of the ordinary groups, which the
+        // core takes as a login's.
+        if (!first) {
+            seed(standIn());
+            contactstest::post(standIn(), "/group/push", testsupport::parsed(R"({"type": "get_groups",
+                "body": {"ver": 0, "groups": [{"gid": "g51", "name": "Loyal buyers", "flag": 3}]}})"));
+        }
         AssembledWindowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -86,12 +98,30 @@ protected:
         label["name"] = "My friends";
         label["seq"] = 1;
         contactstest::pushUser(standIn(), "set_label", label);
+        // The label's whole roster takes the place of what the store holds, and the labels an
+        // earlier case of the process stored go.
+        Json::Value rosters(Json::objectValue);
+        rosters["labelId"] = "1";
+        rosters["ver"] = 0;
+        rosters["rosters"] = Json::Value(Json::arrayValue);
         for (const char* pin : {"alice", "bob"}) {
             Json::Value roster(Json::objectValue);
             roster["labelId"] = "1";
             roster["app"] = "vi.ridiru";
             roster["pin"] = pin;
             contactstest::pushUser(standIn(), "set_roster", roster);
+            roster["note"] = "";
+            rosters["rosters"].append(roster);
+        }
+        contactstest::pushUser(standIn(), "get_rosters", rosters);
+        for (const std::string& id : contactstest::storedLabelIds()) {
+            if (id == "1")
+                continue;
+            Json::Value gone(Json::objectValue);
+            gone["labelId"] = id;
+            gone["name"] = "";
+            gone["seq"] = 0;
+            contactstest::pushUser(standIn(), "remove_roster_label", gone);
         }
     }
 

@@ -69,16 +69,21 @@ protected:
         me["nickname"] = "Me";
         script["org"]["group"][0]["users"].append(me);
         post(standIn(), "/user/script", script);
+        // The presences the core took in an earlier case of the process stay until they age:
+        // the stand-in pushes the script's.
+        for (const char* presence : {R"({"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1})",
+                                     R"({"uid": "bob", "app": "vi.ridiru", "inf": 0, "ct": 1})"})
+            presencetest::pushPresence(standIn(), presence);
         VORQCore::shareInstance()->userService()->queryOrgs(
             true, false, [](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
                 qDeleteAll(groups);
                 for (const QVector<QUserInfo*>& list : members)
                     qDeleteAll(list);
             });
-        // The store orders the colleagues by pin.
+        // The store orders the colleagues by presence (alice online), then by pin.
         const std::string expected = "After-sales[alice " + self + " bob ]Night shift[]";
         ASSERT_TRUE(testsupport::pumpUntil([&] { return presencetest::storedOrganisation(false) == expected; }, 30000))
-            << presencetest::storedOrganisation(false);
+            << presencetest::storedOrganisation();
     }
 };
 

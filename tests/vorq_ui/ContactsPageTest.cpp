@@ -54,6 +54,7 @@
 using namespace vorq;
 using contactstest::post;
 using contactstest::pushUser;
+using contactstest::storedLabelIds;
 
 namespace {
 
@@ -101,24 +102,6 @@ std::string storedContacts()
         });
     testsupport::pumpUntil([done] { return *done; }, 10000);
     return *text;
-}
-
-// The ids of the labels the user service holds.
-std::vector<std::string> storedLabelIds()
-{
-    auto ids = std::make_shared<std::vector<std::string>>();
-    auto done = std::make_shared<bool>(false);
-    VORQCore::shareInstance()->userService()->queryContacts(
-        [ids, done](const QVector<QTeamInfo*>& labels, const QMap<QString, QVector<QUserInfo*>>& contacts) {
-            for (const QTeamInfo* label : labels)
-                ids->push_back(label->teamID.toStdString());
-            qDeleteAll(labels);
-            for (const QVector<QUserInfo*>& list : contacts)
-                qDeleteAll(list);
-            *done = true;
-        });
-    testsupport::pumpUntil([done] { return *done; }, 10000);
-    return *ids;
 }
 
 // The tree as "label[pin pin]" per top-level row.

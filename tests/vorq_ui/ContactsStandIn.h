@@ -1,11 +1,18 @@
 #pragma once
 
+#include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace contactstest {
 
@@ -34,6 +41,24 @@ inline std::size_t receivedOf(const devserver::DevServer& server, const std::str
     for (const Json::Value& packet : server.received())
         count += packet["type"].asString() == type;
     return count;
+}
+
+// The ids of the labels the user service holds.
+inline std::vector<std::string> storedLabelIds()
+{
+    auto ids = std::make_shared<std::vector<std::string>>();
+    auto done = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->userService()->queryContacts(
+        [ids, done](const QVector<QTeamInfo*>& labels, const QMap<QString, QVector<QUserInfo*>>& contacts) {
+            for (const QTeamInfo* label : labels)
+                ids->push_back(label->teamID.toStdString());
+            qDeleteAll(labels);
+            for (const QVector<QUserInfo*>& list : contacts)
+                qDeleteAll(list);
+            *done = true;
+        });
+    testsupport::pumpUntil([done] { return *done; }, 10000);
+    return *ids;
 }
 
 } // namespace contactstest

@@ -171,7 +171,9 @@ TEST_F(GroupDetailWindowTest, ItsChildWindowsKeepItOpen)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !detail.isNull() && detail->isActiveWindow(); }, 5000))
         << "the window takes the activation back";
 
-    // Quitting asks first; while the question is open the window stays.
+    // Quitting asks first; while the question is open the window stays. Earlier cases of the
+    // process may have quit groups: only this case's quits count.
+    const std::size_t quits = sent("group_out").size();
     auto openDuringQuestion = std::make_shared<int>(-1);
     auto answer = std::make_shared<std::function<void()>>();
     *answer = [answer, openDuringQuestion, detail] {
@@ -190,7 +192,7 @@ TEST_F(GroupDetailWindowTest, ItsChildWindowsKeepItOpen)
     QTest::mouseClick(detail->infoPage()->findChild<QPushButton*>(QStringLiteral("quitBtn")), Qt::LeftButton);
     EXPECT_EQ(*openDuringQuestion, 1);
     ASSERT_FALSE(detail.isNull());
-    EXPECT_TRUE(sent("group_out").empty());
+    EXPECT_EQ(sent("group_out").size(), quits);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !detail.isNull() && detail->isActiveWindow(); }, 5000));
     testsupport::pumpFor(50);
 

@@ -153,14 +153,16 @@ TEST_F(GroupInfoPageTest, QuittingAsksFirst)
 {
     loadGroup(kInfoGroup, "", {});
     auto page = shownPage(0);
+    // Earlier cases of the process may have quit groups: only this case's quits count.
+    const std::size_t quits = sent("group_out").size();
     auto question = uitest::answerNextQuestion(false);
     QTest::mouseClick(button(page.get(), "quitBtn"), Qt::LeftButton);
     EXPECT_EQ(*question, "Leave this group?");
     testsupport::pumpFor(200);
-    EXPECT_TRUE(sent("group_out").empty());
+    EXPECT_EQ(sent("group_out").size(), quits);
     uitest::answerNextQuestion(true);
     QTest::mouseClick(button(page.get(), "quitBtn"), Qt::LeftButton);
-    EXPECT_TRUE(testsupport::pumpUntil([] { return sent("group_out").size() == 1; }));
+    EXPECT_TRUE(testsupport::pumpUntil([quits] { return sent("group_out").size() == quits + 1; }));
 }
 
 // The mute switch returns to its former position when the server refuses it.

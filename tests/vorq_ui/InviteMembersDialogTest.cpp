@@ -97,10 +97,25 @@ protected:
         GroupWindowsTest::TearDown();
     }
 
+    // The customers the store holds, whom the customers' tab lists: sam and cora, and those an
+    // earlier case of the process stored.
+    static int storedCustomers()
+    {
+        auto count = std::make_shared<int>(-1);
+        VORQCore::shareInstance()->userService()->queryCustomers(1000, [count](const QVector<QUserInfo*>& users) {
+            *count = users.size();
+            qDeleteAll(users);
+        });
+        testsupport::pumpUntil([count] { return *count >= 0; }, 10000);
+        return *count;
+    }
+
     static InviteMembersDialog* open()
     {
         InviteMembersDialog* dialog = InviteMembersDialog::openDialog(1, kInviteGroup, nullptr);
-        testsupport::pumpUntil([dialog] { return dialog->candidateTree()->nodeCount() == 2; }, 10000);
+        const int customers = storedCustomers();
+        testsupport::pumpUntil([dialog, customers] { return dialog->candidateTree()->nodeCount() == customers; },
+                               10000);
         dialog->candidateTree()->viewport()->repaint();
         return dialog;
     }
@@ -173,7 +188,7 @@ TEST_F(InviteMembersDialogTest, PeopleAreKeyedByApplicationAndPin)
     dialog->selectedTree()->viewport()->repaint();
     clickRow(dialog->selectedTree(), colleagues, "sam", true);
     EXPECT_EQ(rowsOf(dialog->selectedTree()), "sam@im.customer");
-    switchTab(dialog, "customersTab", 2);
+    switchTab(dialog, "customersTab", storedCustomers());
     clickRow(candidates, kCustomerApp, "sam");
     EXPECT_EQ(rowsOf(dialog->selectedTree()), "") << "the customer tab kept the pick";
     EXPECT_EQ(dialog->countText(), "0 selected");

@@ -44,6 +44,20 @@ inline std::string storedOrganisation(bool presences = true)
     return *text;
 }
 
+// A colleague's presence pushed by the stand-in as it broadcasts one, e.g.
+// {"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1}: the core takes it at once, where
+// the presence a script gives is read only once the one the core holds has aged.
+inline void pushPresence(devserver::DevServer& server, const char* presence)
+{
+    Json::Value push(Json::objectValue);
+    push["type"] = "broadcast";
+    JSONUtils::parseJSON(presence, push["body"]);
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(push);
+    EXPECT_EQ(server.answerAs("/user/push", exchange).status, 200);
+}
+
 // The presences a case pushed put back as the script gave them: the next case's set-up
 // reads the tree again, but the core keeps the presences pushed since. Nothing for a tree
 // of other agents, which the next set-up replaces.
@@ -61,15 +75,8 @@ inline void putBackPresences(devserver::DevServer& server)
         return;
     for (const char* presence : {R"({"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1})",
                                  R"({"uid": "bob", "app": "vi.ridiru", "inf": 3, "ct": 1})",
-                                 R"({"uid": "carol", "app": "vi.ridiru", "inf": 0, "ct": 1})"}) {
-        Json::Value push(Json::objectValue);
-        push["type"] = "broadcast";
-        JSONUtils::parseJSON(presence, push["body"]);
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(push);
-        EXPECT_EQ(server.answerAs("/user/push", exchange).status, 200);
-    }
+                                 R"({"uid": "carol", "app": "vi.ridiru", "inf": 0, "ct": 1})"})
+        pushPresence(server, presence);
     EXPECT_TRUE(testsupport::pumpUntil([] { return storedOrganisation() == kScripted; }, 15000))
         << storedOrganisation();
 }

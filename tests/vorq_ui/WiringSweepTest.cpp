@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <memory>
 
 using namespace vorq;
 
@@ -84,6 +85,25 @@ QString nameOf(const QWidget* control)
 class WiringSweepTest : public AssembledWindowTest
 {
 protected:
+    void SetUp() override
+    {
+        AssembledWindowTest::SetUp();
+        if (const std::shared_ptr<SettingService> settings = VORQCore::shareInstance()->settingService())
+            m_sendKey = settings->sendShortcutKey();
+    }
+    // The sweep picks every entry of the send key's menu: the next case of the process sends
+    // by the key this one found.
+    void TearDown() override
+    {
+        AssembledWindowTest::TearDown();
+        const std::shared_ptr<SettingService> settings = VORQCore::shareInstance()->settingService();
+        if (!settings || m_sendKey < 0 || settings->sendShortcutKey() == m_sendKey)
+            return;
+        auto stored = std::make_shared<bool>(false);
+        settings->setSendShortcutKey(m_sendKey, [stored](int) { *stored = true; });
+        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored; }, 10000)) << "the send key was not put back";
+    }
+
     // The visible, enabled buttons and tab bars under the widget that a pointer can meet: one
     // of no width has nothing to click yet (the business tag of an untagged customer, drawn
     // only while the pointer is over the card or the keyboard on it).
@@ -227,6 +247,7 @@ protected:
 
 private:
     UrlCatcher m_outside{{QStringLiteral("http"), QStringLiteral("https")}};
+    int m_sendKey = -1;
 };
 
 TEST_F(WiringSweepTest, EveryControlOfTheClassicLayoutAnswers)

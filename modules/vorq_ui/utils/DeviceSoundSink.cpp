@@ -32,9 +32,9 @@ public:
         format.setSampleRate(wave.sampleRate);
         const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
         if (device.isNull()) {
-            // A machine without sound is no fault of a tone: said once, not at every message.
-            static std::atomic<bool> told{false};
-            if (!told.exchange(true))
+            // A machine without sound is no fault of a tone: said once by the sink (the
+            // program's one), not at every message.
+            if (!m_told.exchange(true))
                 LOG_WARN("no sound device, ring tones stay silent");
             return true;
         }
@@ -57,6 +57,7 @@ public:
 
 private:
     QPointer<QAudioOutput> m_output;
+    std::atomic<bool> m_told{false};
 };
 
 } // namespace
