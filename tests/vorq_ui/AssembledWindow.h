@@ -1,9 +1,11 @@
 #pragma once
 
+#include "RefusedWrites.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
 #include "common/TestSupport.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
@@ -119,28 +121,39 @@ protected:
     // The new-feature notes come up beside the window by themselves once the account group
     // has shown it (the offscreen platform activates them, which a window manager would not);
     // a case that walks the window with keys closes them first, by their close button. They
-    // come once a process (read once closed): a later case of the process finds none to close.
+    // come while a stored notice was never shown: once an earlier case of the process saw
+    // them go (closed, or gone by themselves), none comes, and none is to close.
     static bool closeNewFeatureNotes(int timeoutMs = 20000)
     {
-        static bool closedOnce = false;
-        if (closedOnce)
-            return true;
         QWidget* notes = nullptr;
         testsupport::pumpUntil(
             [&notes] {
                 for (QWidget* shown : QApplication::topLevelWidgets())
                     if (shown->inherits("vorq::NewFeaturesDialog") && shown->isVisible())
                         notes = shown;
-                return notes != nullptr;
+                return notes != nullptr || noNewFeatureNotesDue();
             },
             timeoutMs);
         if (!notes)
-            return false;
+            return noNewFeatureNotesDue();
         QPointer<QWidget> open = notes;
         if (QWidget* close = notes->findChild<QWidget*>(QStringLiteral("closeBtn")))
             QTest::mouseClick(close, Qt::LeftButton);
-        closedOnce = testsupport::pumpUntil([open] { return open.isNull() || !open->isVisible(); }, 5000);
-        return closedOnce;
+        return testsupport::pumpUntil([open] { return open.isNull() || !open->isVisible(); }, 5000);
+    }
+
+    // The notices of the login's pull are stored, and each one was shown already (or is out
+    // of date): the notes will not come.
+    static bool noNewFeatureNotesDue()
+    {
+        const std::string store = uitest::storeFile(QStringLiteral("waiter.db"));
+        if (store.empty())
+            return false;
+        const std::string now = std::to_string(TimeCorrector::currentTimestamp());
+        const auto rows = testsupport::sqlRowsOnFile(
+            store, R"(SELECT count(*), count(CASE WHEN "state" = 0 AND "expireTimestamp" > )" + now
+                       + R"( THEN 1 END) FROM "NewFeaturesModel")");
+        return rows.size() == 1 && rows[0].size() == 2 && rows[0][0] != "0" && rows[0][1] == "0";
     }
 
     QPointer<vorq::MainWindow> window;

@@ -449,6 +449,25 @@ TEST_F(CustomerToolsTest, TheCardOpensTheTagPopupAndTakesOnlyItsSessionsChange)
     EXPECT_FALSE(BizTagWidget::isShowing());
 }
 
+// The placeholder of a session without a tag is named in the language the agent switches to.
+TEST_F(CustomerToolsTest, TheTagPlaceholdersNameFollowsTheLanguage)
+{
+    ASSERT_TRUE(testsupport::pumpUntil([] { return waiter()->isVenderInBizTagWhiteList(); }, kWaitMs));
+    ReceptionChatUserWidget card;
+    card.resize(dp(500), dp(30));
+    card.show();
+    card.setUserInfo("dan", QString(), QString());
+    card.setTagContext("sid-card", "card-buyer");
+    auto* area = card.findChild<BizTagAreaWidget*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->accessibleName(), "Business");
+    {
+        const testsupport::InChinese chinese;
+        EXPECT_EQ(area->accessibleName(), QStringLiteral("业务"));
+    }
+    EXPECT_EQ(area->accessibleName(), "Business");
+}
+
 // A session of a shop other than the agent's own is marked under its shop, the key its
 // chat card and its list row hear the new tag under.
 TEST_F(CustomerToolsTest, ASessionIsMarkedUnderItsShopAndItsCardAndRowHearTheTag)

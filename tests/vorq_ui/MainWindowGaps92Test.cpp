@@ -341,18 +341,43 @@ std::string scriptBadge(devserver::DevServer& server, const std::string& animati
     return post(server, "/waiter/gateway", script) == 200 ? std::string() : std::string("the badge was not scripted");
 }
 
+// A case whose waiter has the badge the stand-in gives at a login's pull: `seed` scripts it.
+// The stand-in's own answer, no badge, is stored again after it: a later case's window
+// opens no card.
+class BadgeWorkbenchTest : public WorkbenchTest
+{
+protected:
+    void setUpBadge(const std::function<std::string(testsupport::UiWorkbench&)>& seed)
+    {
+        // The badge queries the stand-in answered once the badge was scripted.
+        auto asked = std::make_shared<int>(0);
+        setUpSeeded(
+            [seed, asked](testsupport::UiWorkbench& made) {
+                *asked = made.server.gatewayCalls("talloGetConfig4B");
+                return seed(made);
+            },
+            [asked] { return standIn().gatewayCalls("talloGetConfig4B") > *asked; });
+    }
+
+    void TearDown() override
+    {
+        forgetScriptedAnswers();
+        const int asked = standIn().gatewayCalls("talloGetConfig4B");
+        pullSettingsAgain();
+        EXPECT_TRUE(testsupport::pumpUntil([asked] { return standIn().gatewayCalls("talloGetConfig4B") > asked; }, 20000))
+            << "the badge was not asked for again";
+        WorkbenchTest::TearDown();
+    }
+};
+
 // A badge whose animation picture is missing: the waiter answers the query with an empty
 // picture, and neither the query nor the animation opens a card.
-class MainWindowBadgeTest : public WorkbenchTest
+class MainWindowBadgeTest : public BadgeWorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        const std::string& error =
-            startWorkbench([](testsupport::UiWorkbench& made) { return scriptBadge(made.server, std::string()); })
-                .error;
-        ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
+        setUpBadge([](testsupport::UiWorkbench& made) { return scriptBadge(made.server, std::string()); });
     }
 };
 
@@ -388,24 +413,21 @@ TEST_F(MainWindowBadgeTest, ABadgeWithoutItsPictureOpensNothing)
 
 // A badge with its picture: once the picture is down the animation offers it to wear,
 // and the badge query of the session title shows the card that only informs.
-class MainWindowBadgePictureTest : public WorkbenchTest
+class MainWindowBadgePictureTest : public BadgeWorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       QImage picture(40, 40, QImage::Format_ARGB32);
-                                       picture.fill(Qt::darkYellow);
-                                       QByteArray png;
-                                       QBuffer buffer(&png);
-                                       buffer.open(QIODevice::WriteOnly);
-                                       picture.save(&buffer, "PNG");
-                                       made.server.putFile("gold-anim.png", png.toStdString());
-                                       return scriptBadge(made.server,
-                                                          made.server.httpBase() + "/file/download?name=gold-anim.png");
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
+        setUpBadge([](testsupport::UiWorkbench& made) {
+            QImage picture(40, 40, QImage::Format_ARGB32);
+            picture.fill(Qt::darkYellow);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            made.server.putFile("gold-anim.png", png.toStdString());
+            return scriptBadge(made.server, made.server.httpBase() + "/file/download?name=gold-anim.png");
+        });
     }
 };
 

@@ -1,6 +1,7 @@
 // The main window in the language the agent chooses on its settings page: started in
 // Chinese, switched to English and back with a click, every text of its main screens follows.
 #include "KeyWalk.h"
+#include "QuickReplyTestKit.h"
 #include "WorkbenchTest.h"
 
 #include "common/Languages.h"
@@ -46,6 +47,11 @@ protected:
     {
         WorkbenchTest::SetUp();
         examPassed();
+        // The reception opens on no consultation an earlier case of the process left open: its
+        // customer's and shop's names are no words of the program's.
+        closeOpenConsultation();
+        // Nor the quick-reply groups earlier cases named.
+        ASSERT_TRUE(qrkit::removeAll());
         m_language = VORQCore::shareInstance()->settingService()->language();
         auto stored = std::make_shared<bool>(false);
         VORQCore::shareInstance()->settingService()->setUIMode(0, [stored](int) { *stored = true; });

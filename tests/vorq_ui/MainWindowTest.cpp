@@ -119,6 +119,9 @@ protected:
         // The close asks, whatever an earlier case chose: a press of the title's close (a
         // sweep's) opens the question, never a quit that ends the process's core for good.
         storeCloseChoice(0, 0);
+        // The window opens on no chat an earlier case of the process left open: its box would
+        // take the keys the window's table hears.
+        closeOpenConsultation();
     }
     void TearDown() override { storeUIMode(0); }
 };

@@ -491,13 +491,20 @@ TEST_F(PersonalDataTest, TwoCropsLeaveOneFileAndTheLastIsSent)
     crop(dialog);
     const QString first = dialog.cropPath();
     ASSERT_TRUE(QFile::exists(first));
+    // The pictures earlier cases of the process left beside it stay.
+    QStringList kept = QFileInfo(first).dir().entryList(QDir::Files);
+    kept.removeOne(QFileInfo(first).fileName());
     crop(dialog);
     const QString second = dialog.cropPath();
     EXPECT_NE(first, second);
     EXPECT_FALSE(QFile::exists(first));
     const QFileInfo saved(second);
     ASSERT_TRUE(saved.exists());
-    EXPECT_EQ(QDir(saved.path()).entryList(QDir::Files), QStringList{saved.fileName()});
+    QStringList expected = kept << saved.fileName();
+    expected.sort();
+    QStringList listed = QDir(saved.path()).entryList(QDir::Files);
+    listed.sort();
+    EXPECT_EQ(listed, expected);
     EXPECT_EQ(QImage(second).size(), QSize(90, 90) * 1) << "the frame's square";
     EXPECT_EQ(QImageReader(second).format(), "jpeg");
 

@@ -680,13 +680,17 @@ protected:
     {
         ASSERT_TRUE(UsageEvents::join());
         QuickReplyPanelTest::SetUp();
+        m_reportsBefore = testsupport::gatewayBodies(standIn(), "tallomsReportPerformance").size();
     }
 
-    // "event:value" of each performance record the stand-in took, in order.
-    static QStringList performances()
+    // "event:value" of each performance record the stand-in took since the case began, in
+    // order: each goes out as it is made, an earlier case's of the process before.
+    QStringList performances() const
     {
         QStringList records;
-        for (const Json::Value& body : testsupport::gatewayBodies(standIn(), "tallomsReportPerformance")) {
+        const std::vector<Json::Value> bodies = testsupport::gatewayBodies(standIn(), "tallomsReportPerformance");
+        for (std::size_t at = m_reportsBefore; at < bodies.size(); ++at) {
+            const Json::Value& body = bodies[at];
             Json::Value list;
             if (!JSONUtils::parseJSON(body["report"].asString(), list) || !list.isArray())
                 continue;
@@ -698,6 +702,8 @@ protected:
         }
         return records;
     }
+
+    std::size_t m_reportsBefore = 0;
 };
 
 TEST_F(QuickReplyEventsTest, TabsAreClickedAndEachActionIsRecordedWithTheType)
@@ -747,7 +753,7 @@ TEST_F(QuickReplyEventsTest, TabsAreClickedAndEachActionIsRecordedWithTheType)
     QStringList expected = {"Tallo_QuickReply_Serach:1", "Tallo_QuickReply_Refresh:1", "Tallo_QuickReply_Add:1",
                             "Tallo_QuickReply_Import:1", "Tallo_QuickReply_Export:1", "Tallo_QuickReply_Template:1"};
     expected.sort();
-    const auto sortedPerformances = [] {
+    const auto sortedPerformances = [this] {
         QStringList recorded = performances();
         recorded.sort();
         return recorded;

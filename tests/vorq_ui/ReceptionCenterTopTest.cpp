@@ -156,6 +156,8 @@ TEST_F(ReceptionCenterTopTest, UpToFourFiguresAndTheExpandButtonAboveFour)
 // fresh figures without news hide the dot and keep it.
 TEST_F(ReceptionCenterTopTest, TheCoresFiguresAndTheNewFigureDot)
 {
+    // The default order, whatever an earlier case of the process stored.
+    ASSERT_TRUE(sortFigures(""));
     serveReceptionFigures(standIn(), true);
     ReceptionCenterTop* strip = makeStrip();
     VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);

@@ -7,6 +7,7 @@
 #include "PutBack.h"
 #include "common/Goldens.h"
 #include "common/IdleWindow.h"
+#include "common/Languages.h"
 #include "common/LineProcess.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -409,6 +410,23 @@ TEST_F(ReceptionBannerTest, TheOfflineBannerFollowsTheLoginState)
             << offline().text;
     }
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !banner->isVisible(); }, 30000)) << offline().text;
+}
+
+// Suspended, the banner says so in the language the agent switches to, and back.
+TEST_F(ReceptionBannerTest, TheSuspendedBannerFollowsTheLanguage)
+{
+    ReceptionContainerWidget* container = makeContainer();
+    InfoTipWidget* banner = container->offlineBanner();
+    switchPresence(3);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible(); }, 10000));
+    {
+        const testsupport::InChinese chinese;
+        EXPECT_EQ(QString::fromStdString(offline().text), QStringLiteral("挂起时，不再接入新客户。"));
+        EXPECT_EQ(QString::fromStdString(offline().link), QStringLiteral("详细规则"));
+        EXPECT_TRUE(banner->isVisible());
+    }
+    EXPECT_EQ(offline().text, "While you are away, no new customers come in.");
+    EXPECT_EQ(offline().link, "Rules");
 }
 
 // With the analytics collector listening from the start.

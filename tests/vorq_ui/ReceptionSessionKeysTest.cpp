@@ -32,20 +32,26 @@ class ReceptionSessionKeysTest : public AssembledWindowTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       contactstest::post(made.server, "/session/script", testsupport::parsed(R"({"clear": true,
+        // The groups' labels the core asked once the seed was made: a login after it synced them.
+        auto asked = std::make_shared<std::size_t>(0);
+        setUpSeeded(
+            [asked](testsupport::UiWorkbench& made) {
+                *asked = contactstest::receivedOf(made.server, "get_labels");
+                contactstest::post(made.server, "/session/script", testsupport::parsed(R"({"clear": true,
                 "sessions": [
                   {"sessionId": "g41", "sessionType": 2, "gid": "g41", "uid": {"app": "im.customer"},
                    "timestamp": 1736071000000},
                   {"sessionId": "g42", "sessionType": 2, "gid": "g42", "uid": {"app": "im.customer"},
                    "timestamp": 1736070000000}]})"));
-                                       contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
+                contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
                 "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
                 "groups": [{"gid": "g41", "name": "Loyal buyers", "flag": 3, "labelId": "1"},
                            {"gid": "g42", "name": "Returns desk", "flag": 3, "labelId": "1"}]})"));
-                                       return std::string();
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
+                return std::string();
+            },
+            [asked] { return contactstest::receivedOf(standIn(), "get_labels") > *asked; });
+        if (HasFatalFailure())
+            return;
         AssembledWindowTest::SetUp();
         if (HasFatalFailure())
             return;

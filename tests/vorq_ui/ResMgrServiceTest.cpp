@@ -1,6 +1,6 @@
 // The built-in emoji faces: the face text of a code and the picture folder per scale,
-// first without an emoji module (a bare process), then over the workbench whose emoji
-// module installed a package from the stand-in.
+// first without an emoji package, then over the workbench whose emoji module installed a
+// package from the stand-in.
 
 #include "WorkbenchTest.h"
 
@@ -9,6 +9,7 @@
 #include "devserver/handlers/EmojiFiles.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/EmojiService.h"
+#include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/ResMgrService.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
@@ -44,17 +45,20 @@ QString skinFaceFolder(const char* suffix)
 
 TEST(ResMgrServiceTest, FaceTextsOfTheBuiltInCodes)
 {
+    // As an English agent reads them, whether or not an earlier case of the process chose
+    // the language.
+    const testsupport::InEnglish english;
     const struct
     {
         const char* code;
         const char* text;
     } cases[] = {
-        {"#E-s01", "[love]"},       {"#E-b10", "[Pellu]"},      {"#E-s94", "[give a like]"},
-        {"#E-b01", "[awesome]"},    {"#E-b19", "[Bow]"},        {"#E-s42", "[won't do]"},
-        {"#E-s72", "[shock]"},      {"#E-s73", "[emoji]"},      {"#E-s93", "[emoji]"},
-        {"#e-s01", "[emoji]"},      {"#E-S01", "[emoji]"},      {"#E-s01 ", "[emoji]"},
-        {" #E-s01", "[emoji]"},     {"#E-s1", "[emoji]"},       {"#E-b20", "[emoji]"},
-        {"#E-b00", "[emoji]"},      {"", "[emoji]"},
+        {"#E-s01", "[Love]"},       {"#E-b10", "[Pellu]"},      {"#E-s94", "[Like]"},
+        {"#E-b01", "[Awesome]"},    {"#E-b19", "[Bow]"},        {"#E-s42", "[No way]"},
+        {"#E-s72", "[Shocked]"},    {"#E-s73", "[Emoji]"},      {"#E-s93", "[Emoji]"},
+        {"#e-s01", "[Emoji]"},      {"#E-S01", "[Emoji]"},      {"#E-s01 ", "[Emoji]"},
+        {" #E-s01", "[Emoji]"},     {"#E-s1", "[Emoji]"},       {"#E-b20", "[Emoji]"},
+        {"#E-b00", "[Emoji]"},      {"", "[Emoji]"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResMgrService::Instance()->getFaceText(c.code), QString::fromUtf8(c.text)) << c.code;
@@ -66,7 +70,7 @@ TEST(ResMgrServiceTest, FaceTextsOfTheBuiltInCodes)
         for (int number = 0; number < 100; ++number) {
             const QString code = QString("#E-%1%2").arg(letter).arg(number, 2, 10, QChar('0'));
             const QString text = ResMgrService::Instance()->getFaceText(code);
-            if (text != "[emoji]") {
+            if (text != "[Emoji]") {
                 known << code;
                 texts << text;
             }
@@ -99,31 +103,71 @@ TEST(ResMgrServiceTest, SkinPicturesAtEachScale)
     }
 }
 
+// The package's download is held under this key until the case lets it go: what the case
+// reads before is the workbench without the package, whichever case of the process ran first.
+const char kPackageHold[] = "own-faces";
+
 // A package of the emoji module that knows one built-in code and one of its own.
 class ResMgrPackageTest : public WorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        testsupport::startUiWorkbench([](testsupport::UiWorkbench& made) {
-            made.server.putFile("faces/own.zip", ownPackage());
-            // The workbench configuration switches the package on; the emoji gateway names it.
-            const struct
-            {
-                const char* path;
-                const char* body;
-            } scripts[] = {{"/support/script", R"({"config":{"syncSmallEmojis":"true","vorqRollbackList":""}})"},
-                           {"/emoji/script", R"({"package":"/files/faces/own.zip"})"}};
-            for (const auto& s : scripts) {
-                devserver::HttpExchange script;
-                script.method = "POST";
-                script.body = s.body;
-                if (made.server.answerAs(s.path, script).status != 200)
-                    return std::string("not scripted: ") + s.path;
-            }
-            return std::string();
-        });
-        WorkbenchTest::SetUp();
+        setUpSeeded(
+            [](testsupport::UiWorkbench& made) {
+                made.server.putFile("faces/own.zip", ownPackage());
+                // The workbench configuration switches the package on; the emoji gateway names it.
+                Json::Value config = workbenchConfig(made.server);
+                config["syncSmallEmojis"] = "true";
+                return script(made.server, config, std::string("/support/package?name=faces/own.zip&hold=") + kPackageHold);
+            },
+            [] { return standIn().heldAnswers(kPackageHold) > 0; });
+    }
+
+    // The stand-in's configuration without the switch and its gateway's own package again, as
+    // the client reads them: it drops the case's package, and a later case of the process
+    // meets the built-in faces.
+    void TearDown() override
+    {
+        if (standIn().heldAnswers(kPackageHold) > 0)
+            standIn().dropHeld(kPackageHold);
+        Json::Value config = workbenchConfig(standIn());
+        config.removeMember("syncSmallEmojis");
+        EXPECT_EQ(script(standIn(), config, "emojihd.zip"), "");
+        VORQCore::shareInstance()->settingService()->requireTALLOWorkbenchConfig("test");
+        const std::shared_ptr<EmojiService> emoji = VORQCore::shareInstance()->emojiService();
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [emoji] { return emoji->emojiPath("2x").isEmpty() && emoji->emojiSemantics("#E-k01").isEmpty(); }, 15000))
+            << "the case's package stayed";
+        WorkbenchTest::TearDown();
+    }
+
+    // The workbench configuration the stand-in answers now.
+    static Json::Value workbenchConfig(devserver::DevServer& server)
+    {
+        Json::Value answer;
+        JSONUtils::parseJSON(server.functionHandlerOf("talloWorkbenchConfig")(Json::Value(), devserver::HttpExchange()).body,
+                             answer);
+        return answer["body"];
+    }
+
+    // The stand-in answers the configuration, and its emoji gateway names the package; empty,
+    // else what it refused.
+    static std::string script(devserver::DevServer& server, const Json::Value& config, const std::string& package)
+    {
+        Json::Value support(Json::objectValue);
+        support["config"] = config;
+        Json::Value emoji(Json::objectValue);
+        emoji["package"] = package;
+        const std::pair<const char*, Json::Value> scripts[] = {{"/support/script", support}, {"/emoji/script", emoji}};
+        for (const auto& s : scripts) {
+            devserver::HttpExchange exchange;
+            exchange.method = "POST";
+            exchange.body = JSONUtils::stringFromJSON(s.second);
+            if (server.answerAs(s.first, exchange).status != 200)
+                return std::string("not scripted: ") + s.first;
+        }
+        return std::string();
     }
 
     static std::string ownPackage()
@@ -162,12 +206,13 @@ protected:
 
 TEST_F(ResMgrPackageTest, TheEmojiModuleWinsAndItsFoldersServeTheWidgetLibrary)
 {
-    // Nothing has made the service yet: the widget library answers its own folder.
+    // The package is not in yet: the widget library's own folder.
     useScreenDpi(96);
     EXPECT_EQ(vorq::UiUtils::emojiDirPath(), skinFaceFolder("2x"));
 
     const std::shared_ptr<EmojiService> emoji = VORQCore::shareInstance()->emojiService();
     ASSERT_NE(emoji, nullptr);
+    standIn().release(kPackageHold);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !emoji->emojiSemantics("#E-k01").isEmpty(); }, 30000));
 
     const struct
@@ -205,8 +250,8 @@ TEST_F(ResMgrPackageTest, TheEmojiModuleWinsAndItsFoldersServeTheWidgetLibrary)
 TEST_F(ResMgrPackageTest, FaceTextsFollowAPackageInstalledLater)
 {
     ASSERT_NE(VORQCore::shareInstance()->emojiService(), nullptr);
-    const QString early = ResMgrService::Instance()->getFaceText("#E-k01");
-    EXPECT_TRUE(early == "[Emoji]" || early == "[own k]") << early.toStdString();
+    EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-k01"), "[Emoji]");
+    standIn().release(kPackageHold);
     ASSERT_TRUE(testsupport::pumpUntil(
         [] { return ResMgrService::Instance()->getFaceText("#E-k01") == "[own k]"; }, 30000));
     EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s01"), "[Love]");

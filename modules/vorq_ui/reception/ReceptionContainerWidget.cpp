@@ -24,6 +24,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QSplitter>
 #include <QStorageInfo>
@@ -80,6 +81,9 @@ public:
     std::shared_ptr<WeakFlag> alive = std::make_shared<WeakFlag>();
     QLoginObserver* loginObserver = nullptr;
     InfoTipWidget* offlineBanner = nullptr;
+    // The login state and presence the offline banner shows; -1 before the first.
+    int loginState = -1;
+    int presence = 0;
     InfoTipWidget* performanceBanner = nullptr;
     QSplitter* mainSplitter = nullptr;
     ReceptionSessionPanel* sessionPanel = nullptr;
@@ -312,6 +316,8 @@ void ReceptionContainerWidget::loginStateChanged(const std::string& /*account*/,
 {
     if (!d->offlineBanner)
         return;
+    d->loginState = loginState;
+    d->presence = presence;
     QString message;
     QString linkText;
     QString link;
@@ -335,6 +341,13 @@ void ReceptionContainerWidget::loginStateChanged(const std::string& /*account*/,
     d->offlineBanner->needDisplay(!message.isEmpty());
     d->offlineBanner->setLinkUrl(link, linkText);
     showTips();
+}
+
+void ReceptionContainerWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && d->loginState >= 0)
+        loginStateChanged(std::string(), d->loginState, d->presence);
+    BaseWidget::changeEvent(event);
 }
 
 void ReceptionContainerWidget::showPerformanceBanner(int kind, double value)

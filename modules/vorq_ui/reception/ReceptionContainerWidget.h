@@ -82,6 +82,8 @@ signals:
 
 protected:
     void initForDpi();
+    // The offline banner says the login state it shows in the new language.
+    void changeEvent(QEvent* event) override;
 
 protected slots:
     void slotChangeShowQuickReplyPanel();

@@ -126,6 +126,13 @@ void BizTagAreaWidget::focusOutEvent(QFocusEvent* event)
     changed();
 }
 
+void BizTagAreaWidget::changeEvent(QEvent* event)
+{
+    ClickableCard::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        changed();
+}
+
 int BizTagAreaWidget::preferredWidth() const
 {
     if (const QCustomerBizTag* tag = firstNamedTag())
@@ -316,7 +323,6 @@ void ReceptionChatUserWidget::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         m_typingLabel->setText(tr("(typing...)"));
         setEntryInfo(m_entrance, m_searchTerm);
-        m_tagArea->update();
     }
     BaseWidget::changeEvent(event);
 }

@@ -42,6 +42,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The placeholder's name and width in the new language.
+    void changeEvent(QEvent* event) override;
 
 private:
     const QCustomerBizTag* firstNamedTag() const;
