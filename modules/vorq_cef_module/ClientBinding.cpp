@@ -92,4 +92,9 @@ QString KeyboardCameScript(bool byTab)
                  : QStringLiteral("window.vorqKeyboardCame && vorqKeyboardCame(false)");
 }
 
+QString KeyboardLeftScript()
+{
+    return QStringLiteral("window.vorqKeyboardLeft && vorqKeyboardLeft()");
+}
+
 } // namespace client_binding

@@ -14,5 +14,7 @@ VORQ_CEF_MODULE_EXPORT QString KeyboardScript();
 // The call that tells that script the keyboard came to the view, and whether by Tab or
 // Shift+Tab.
 VORQ_CEF_MODULE_EXPORT QString KeyboardCameScript(bool byTab);
+// The call that tells it the keyboard left the view.
+VORQ_CEF_MODULE_EXPORT QString KeyboardLeftScript();
 
 } // namespace client_binding

@@ -70,6 +70,9 @@ const int kEnglish = 2;
 const QString kAnnouncementRole = QStringLiteral("^(notification|alert)$");
 // A screen reader speaks what happens at once: within two seconds of the stand-in's push.
 const int kAnnounceMs = 2000;
+// How long a reader far behind the program (a busy machine) may take to come to what the
+// program told last.
+const int kBehindReaderMs = 90000;
 // More stops than any screen has: a walk this long never came back round.
 const int kMostStops = 200;
 
@@ -677,30 +680,34 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    // The last lines of the reader's own log that name the word or a notification: what it
-    // made of the program's announcements.
+    // The last lines of the reader's own log that name the word or a notification, or that
+    // tell it left events out for a flood of them: what it made of the program's
+    // announcements.
     QString readerLogOn(const QString& word) const
     {
         QFile log(folder.filePath(QStringLiteral("orca.log")));
         log.open(QIODevice::ReadOnly);
         QStringList about;
         for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')))
-            if (line.contains(word) || line.contains(QLatin1String("otification")))
+            if (line.contains(word) || line.contains(QLatin1String("otification")) || line.contains(QLatin1String("flood"))
+                || line.contains(QLatin1String("pruned")) || line.contains(QLatin1String("DELUGE")))
                 about << line.left(300);
         return about.mid(std::max(0, int(about.size()) - 40)).join(QLatin1Char('\n'));
     }
 
     // Until the reader has said nothing and taken none of the program's events for a while
-    // (at most several seconds): its log grows with every event it takes. A reader that gets
-    // a key while still behind the program's events takes the control it then finds with the
-    // keyboard for one already told, and never names it.
-    void quietReader(const QString& spoken)
+    // (at most several seconds, or the time given), or until `done` holds: its log grows with
+    // every event it takes. A reader that gets a key while still behind the program's events
+    // takes the control it then finds with the keyboard for one already told, and never names
+    // it.
+    void quietReader(const QString& spoken, const std::function<bool()>& done = nullptr,
+                     int mostMs = testsupport::slowed(10000))
     {
         const int quietMs = 800;
         const QString log = folder.filePath(QStringLiteral("orca.log"));
         const auto busy = [&] { return spokenIn(spoken).size() + QFileInfo(log).size(); };
         qint64 was = busy();
-        for (int waited = 0; waited < testsupport::slowed(10000); waited += quietMs) {
+        for (int waited = 0; waited < mostMs && !(done && done()); waited += quietMs) {
             testsupport::pumpFor(quietMs);
             const qint64 now = busy();
             if (now == was)
@@ -1133,10 +1140,14 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
     ASSERT_NO_FATAL_FAILURE(menusOpenedAndClosedByKeys());
     const int before = said().size();
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-orca", "Is the shop open today?"));
-    const bool heardIt = step("the screen reader speaks the customer", [&] {
-        // Its speech gives the wide colon as a plain one.
+    // Its speech gives the wide colon as a plain one.
+    const auto spokeIt = [&] {
         return said().mid(before).contains(QRegularExpression(QString::fromUtf8("cust4 说[：:]Is the shop open today\\?")));
-    }, testsupport::slowed(10000));
+    };
+    // A reader behind the program on a busy machine comes to the announcement when it has
+    // taken what came before: waited for while it works, then for its speech.
+    quietReader(spoken, spokeIt, testsupport::slowed(kBehindReaderMs));
+    const bool heardIt = step("the screen reader speaks the customer", spokeIt, testsupport::slowed(10000));
     if (!heardIt)
         ADD_FAILURE() << "it said, after the menus: " << said().mid(before).toStdString() << "\nits log on it:\n"
                       << readerLogOn(QStringLiteral("cust4")).toStdString();

@@ -217,3 +217,102 @@ TEST(WindowsTest, TheFirstTabAfterANewPageLoadedStaysInThatPage)
         ASSERT_FALSE(after->hasFocus());
     }
 }
+
+// The agent comes back to the window and types at once, while the page is busy: the key
+// reaches the page before the view's word that the keyboard came, and lands in the field the
+// agent left, not on the node the page's focus rested on while the keyboard was away.
+TEST(WindowsTest, ALetterTypedAsTheKeyboardComesBackToABusyPageLandsInTheFieldLeft)
+{
+    standIn();
+    auto delegate = QSharedPointer<Delegate>::create();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new QCefWebView(delegate, &window, PanelPage);
+    layout->addWidget(view);
+    window.resize(400, 300);
+    window.show();
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    int loads = 0;
+    QObject::connect(view, &ICefWebView::SigLoadFinished, view, [&loads](bool) { ++loads; });
+    view->LoadUrl(pageUrl(homeHost, QStringLiteral("/web/bar.html")), QStringLiteral("test_view"));
+    ASSERT_TRUE(pumpUntil([&] { return loads == 1; }, 20000));
+    auto* browser = view->findChild<QWebEngineView*>();
+    ASSERT_NE(browser, nullptr);
+    const auto activate = [](QWidget& shown) {
+        shown.show();
+        shown.activateWindow();
+        return pumpUntil([&] { return QApplication::activeWindow() == &shown; });
+    };
+    ASSERT_TRUE(activate(window));
+    renderWidget(*view)->setFocus();
+    ASSERT_EQ(pageAnswer(*browser, QStringLiteral("document.body.insertAdjacentHTML('beforeend', '<input id=\"field\">');"
+                                                  " document.getElementById('field').focus(); 'made'")),
+              QStringLiteral("made"));
+    const QString where = QStringLiteral("(document.hasFocus() ? 'with the keyboard on ' : 'without the keyboard on ')"
+                                         " + (document.activeElement.id || document.activeElement.tagName)"
+                                         " + ', the field holding \"' + document.getElementById('field').value + '\"'");
+    ASSERT_TRUE(pumpUntil([&] { return pageAnswer(*browser, where) == QLatin1String("with the keyboard on field, the field holding \"\""); }, 10000))
+        << pageAnswer(*browser, where).toStdString();
+    const QString parked = QStringLiteral("!document.hasFocus() && document.activeElement.getAttribute('aria-hidden') === 'true'");
+    QString typed;
+    for (int busyMs : {300, 1000, 2000}) {
+        SCOPED_TRACE("busy " + std::to_string(busyMs) + " ms");
+        ASSERT_TRUE(activate(elsewhere));
+        ASSERT_TRUE(pumpUntil([&] { return pageAnswer(*browser, parked) == QLatin1String("true"); }, 10000))
+            << pageAnswer(*browser, where).toStdString();
+        ASSERT_EQ(pageAnswer(*browser, QStringLiteral("setTimeout(() => { const end = Date.now() + %1;"
+                                                      " while (Date.now() < end) {} }, 0); 'busy'")
+                                           .arg(busyMs)),
+                  QStringLiteral("busy"));
+        pumpFor(20);
+        elsewhere.hide();
+        ASSERT_TRUE(activate(window));
+        ASSERT_EQ(QApplication::focusWidget(), renderWidget(*view));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+        typed += QLatin1Char('z');
+        const QString wanted = QStringLiteral("with the keyboard on field, the field holding \"%1\"").arg(typed);
+        ASSERT_TRUE(pumpUntil([&] { return pageAnswer(*browser, where) == wanted; }, 10000))
+            << "the page is " << pageAnswer(*browser, where).toStdString();
+    }
+}
+
+// The view holds the keyboard from before its first page (it is its window's one control),
+// which the engine's widget takes as the engine makes the page, and as it loads the next
+// pages, of the same site or of another: each page, once loaded, has the keyboard on the
+// element it gives it, never on the node its focus rests on while the keyboard is away.
+TEST(WindowsTest, APageLoadedWhileTheViewHoldsTheKeyboardHasIt)
+{
+    standIn();
+    auto delegate = QSharedPointer<Delegate>::create();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new QCefWebView(delegate, &window, PanelPage);
+    layout->addWidget(view);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    int loads = 0;
+    QObject::connect(view, &ICefWebView::SigLoadFinished, view, [&loads](bool) { ++loads; });
+    view->LoadUrl(pageUrl(homeHost, QStringLiteral("/web/bar.html")), QStringLiteral("test_view"));
+    ASSERT_TRUE(pumpUntil([&] { return loads == 1; }, 20000));
+    auto* browser = view->findChild<QWebEngineView*>();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return renderWidget(*view) != nullptr; }, 10000));
+    renderWidget(*view)->setFocus();
+    const QString where = QStringLiteral("(document.hasFocus() ? 'with the keyboard on ' : 'without the keyboard on ')"
+                                         " + (document.activeElement.id || document.activeElement.tagName)");
+    for (const char* host : {homeHost, foreignHost, homeHost, subHost, foreignHost}) {
+        for (int entry = 1; entry <= 3; ++entry) {
+            SCOPED_TRACE(std::string(host) + ", entry " + std::to_string(entry));
+            const int before = loads;
+            view->LoadUrl(pageUrl(host, QStringLiteral("/web/bar.html?at=%1").arg(entry)), QStringLiteral("test_view"));
+            ASSERT_TRUE(pumpUntil([&] { return loads > before; }, 20000));
+            const QString wanted = QStringLiteral("with the keyboard on e%1").arg(entry);
+            ASSERT_TRUE(pumpUntil([&] { return pageAnswer(*browser, where) == wanted; }, 10000))
+                << "the page is " << pageAnswer(*browser, where).toStdString() << "; the keyboard on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        }
+    }
+}

@@ -36,7 +36,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <functional>
 #include <map>
@@ -232,10 +231,10 @@ protected:
         int count = 0;
         for (QWidget* child : view->findChildren<QWidget*>())
             count += child->metaObject()->className() == QByteArray("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget");
-        auto* engineView = qobject_cast<QWebEngineView*>(view);
-        if (!engineView)
-            engineView = view->findChild<QWebEngineView*>();
-        const bool onProxy = engineView && QApplication::focusWidget() == engineView->focusProxy();
+        QWidget* proxy = view;
+        while (proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        const bool onProxy = QApplication::focusWidget() == proxy;
         return std::to_string(count) + (onProxy ? " engine widgets, the keyboard on the view's focus proxy"
                                               : " engine widgets, the keyboard not on the view's focus proxy");
     }
@@ -262,9 +261,11 @@ protected:
             << onPage(focusedElement).toString().toStdString() << "; " << engineWidgets(panel);
         const QString value = QStringLiteral("document.getElementById('editor').value");
         const QString before = onPage(value).toString();
+        const bool active = QApplication::activeWindow() == window.get();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
         EXPECT_TRUE(testsupport::pumpUntil([&] { return onPage(value).toString() == before + QLatin1Char('z'); }, kStepMs))
-            << "the field holds \"" << onPage(value).toString().toStdString() << "\", the page has the keyboard: "
+            << "the field holds \"" << onPage(value).toString().toStdString() << "\", the window active as it was typed: "
+            << active << ", the page has the keyboard: "
             << onPage(QStringLiteral("document.hasFocus()")).toBool() << ", the keyboard is on "
             << nameOf(QApplication::focusWidget()) << ", " << onPage(focusedElement).toString().toStdString() << "; "
             << engineWidgets(panel);

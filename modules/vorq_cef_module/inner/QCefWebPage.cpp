@@ -276,6 +276,19 @@ QCefBrowserWidget::QCefBrowserWidget(QCefWebListener* listener, QSharedPointer<C
 {
     if (parent)
         parent->installEventFilter(this);
+    // A document made while the view holds the keyboard heard none of the view's words on it.
+    connect(this, &QWebEngineView::loadFinished, this, [this] {
+        if (hasFocus())
+            TellKeyboard(client_binding::KeyboardCameScript(false));
+    });
+}
+
+void QCefBrowserWidget::TellKeyboard(const QString& call)
+{
+    // Posted, in order: the engine shows its widget with the keyboard while it makes the page,
+    // which a script run then would find half made.
+    QMetaObject::invokeMethod(
+        this, [this, call] { page()->runJavaScript(call, kKeyboardWorld); }, Qt::QueuedConnection);
 }
 
 void QCefBrowserWidget::contextMenuEvent(QContextMenuEvent* event)
@@ -454,10 +467,10 @@ bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
         // Tab or Shift+Tab: the engine takes the page's focus to its first or last stop, and
         // the page keeps it from the element it was left on.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        page()->runJavaScript(
-            client_binding::KeyboardCameScript(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason),
-            kKeyboardWorld);
+        TellKeyboard(client_binding::KeyboardCameScript(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason));
     }
+    if (event->type() == QEvent::FocusOut)
+        TellKeyboard(client_binding::KeyboardLeftScript());
     if (event->type() == QEvent::KeyPress && !m_resending) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (event->spontaneous())

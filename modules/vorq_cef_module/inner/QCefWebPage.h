@@ -130,6 +130,8 @@ private:
     // A Tab or Shift+Tab the page handed back untouched, having come before the page could
     // take keys: true when it goes to the page again a moment later.
     bool ResendReturnedTab(const QKeyEvent* key);
+    // Tells the page's keyboard script how the keyboard came or that it left.
+    void TellKeyboard(const QString& call);
 
     QCefWebListener* m_listener;
     QSharedPointer<ClientHandler> m_handler;
