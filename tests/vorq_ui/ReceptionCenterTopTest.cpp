@@ -157,7 +157,7 @@ TEST_F(ReceptionCenterTopTest, UpToFourFiguresAndTheExpandButtonAboveFour)
 TEST_F(ReceptionCenterTopTest, TheCoresFiguresAndTheNewFigureDot)
 {
     // The default order, whatever an earlier case of the process stored.
-    ASSERT_TRUE(sortFigures(""));
+    ASSERT_NO_FATAL_FAILURE(uitest::storeFigureOrder(""));
     serveReceptionFigures(standIn(), true);
     ReceptionCenterTop* strip = makeStrip();
     VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
