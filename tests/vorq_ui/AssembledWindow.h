@@ -38,6 +38,9 @@ protected:
         QSessionInfo none;
         none.sessionType = QSessionInfo::TypeConsultation;
         fromCore<&VORQCore::sessionService>()->switchSession(none, 0, false);
+        beforeTheWindow();
+        if (HasFatalFailure())
+            return;
         m_program = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(QStringLiteral("vorq-ui-assembled-%1").arg(QCoreApplication::applicationPid()));
         window = new vorq::MainWindow(true);
@@ -60,6 +63,8 @@ protected:
 
     // The screen area the window is centred on.
     virtual QRect placement() const { return QRect(0, 0, 1920, 1080); }
+    // What a case needs before the window is made (the window reads it as it comes up).
+    virtual void beforeTheWindow() {}
 
     // Null once the window is gone (a case that ended the account says so itself).
     vorq::ConsultingWidget* consultations() const
@@ -119,28 +124,38 @@ protected:
     // The new-feature notes come up beside the window by themselves once the account group
     // has shown it (the offscreen platform activates them, which a window manager would not);
     // a case that walks the window with keys closes them first, by their close button. They
-    // come once a process (read once closed): a later case of the process finds none to close.
+    // come while the store holds some unread, or until the start-up pull has brought them;
+    // once closed in any case of the process, or read, there are none to close.
     static bool closeNewFeatureNotes(int timeoutMs = 20000)
     {
-        static bool closedOnce = false;
-        if (closedOnce)
+        const auto shownNotes = [] {
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                if (shown->inherits("vorq::NewFeaturesDialog") && shown->isVisible())
+                    return shown;
+            return static_cast<QWidget*>(nullptr);
+        };
+        if (!shownNotes() && !newFeatureNotesToCome())
             return true;
         QWidget* notes = nullptr;
-        testsupport::pumpUntil(
-            [&notes] {
-                for (QWidget* shown : QApplication::topLevelWidgets())
-                    if (shown->inherits("vorq::NewFeaturesDialog") && shown->isVisible())
-                        notes = shown;
-                return notes != nullptr;
-            },
-            timeoutMs);
+        testsupport::pumpUntil([&] { return (notes = shownNotes()) != nullptr; }, timeoutMs);
         if (!notes)
             return false;
         QPointer<QWidget> open = notes;
         if (QWidget* close = notes->findChild<QWidget*>(QStringLiteral("closeBtn")))
             QTest::mouseClick(close, Qt::LeftButton);
-        closedOnce = testsupport::pumpUntil([open] { return open.isNull() || !open->isVisible(); }, 5000);
-        return closedOnce;
+        return testsupport::pumpUntil([open] { return open.isNull() || !open->isVisible(); }, 5000);
+    }
+
+    // None stored yet (the start-up pull brings them), or some stored unread.
+    static bool newFeatureNotesToCome()
+    {
+        const SeenMarks marks = seenMarks();
+        if (marks.featureStates.empty())
+            return true;
+        for (const std::vector<std::string>& row : marks.featureStates)
+            if (row.size() > 1 && row[1] == "0")
+                return true;
+        return false;
     }
 
     QPointer<vorq::MainWindow> window;
