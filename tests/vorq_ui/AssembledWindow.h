@@ -40,6 +40,9 @@ protected:
         QSessionInfo none;
         none.sessionType = QSessionInfo::TypeConsultation;
         fromCore<&VORQCore::sessionService>()->switchSession(none, 0, false);
+        beforeTheWindow();
+        if (HasFatalFailure())
+            return;
         m_program = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(QStringLiteral("vorq-ui-assembled-%1").arg(QCoreApplication::applicationPid()));
         window = new vorq::MainWindow(true);
@@ -62,6 +65,8 @@ protected:
 
     // The screen area the window is centred on.
     virtual QRect placement() const { return QRect(0, 0, 1920, 1080); }
+    // What a case needs before the window is made (the window reads it as it comes up).
+    virtual void beforeTheWindow() {}
 
     // Null once the window is gone (a case that ended the account says so itself).
     vorq::ConsultingWidget* consultations() const

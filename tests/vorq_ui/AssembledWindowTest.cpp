@@ -896,8 +896,31 @@ TEST_F(AssembledWindowCaseTest, TheServiceSettingsShowTheStoredSwitches)
     }
 }
 
+// The store holds the new features unread as the window comes up, whichever case of the
+// process closed or read them, and what the case found again once it ends.
+class AssembledWindowNotesTest : public AssembledWindowCaseTest
+{
+protected:
+    void beforeTheWindow() override
+    {
+        m_seen = seenMarks();
+        SeenMarks unread = m_seen;
+        unread.featureStates.clear();
+        putBack(unread);
+    }
+
+    void TearDown() override
+    {
+        AssembledWindowCaseTest::TearDown();
+        putBack(m_seen);
+    }
+
+private:
+    SeenMarks m_seen;
+};
+
 // The new-feature notes come up with the window once the account group has shown it.
-TEST_F(AssembledWindowCaseTest, TheNewFeatureNotesComeUpWithTheWindow)
+TEST_F(AssembledWindowNotesTest, TheNewFeatureNotesComeUpWithTheWindow)
 {
     EXPECT_TRUE(testsupport::pumpUntil(
         [] {

@@ -67,6 +67,7 @@ class CustomerToolsTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
+        m_shopTags = BizTagWidget::bizTagInfos();
         WorkbenchTest::SetUp();
         testsupport::useDpiAndSkin(96, "geekblue");
         m_timings = UiTimings::current();
@@ -80,6 +81,8 @@ protected:
         BizTagWidget::closeWidget();
         MarkWidget::closeMarkWidget();
         UiTimings::set(m_timings);
+        // The shop's tags a reception loaded: a later one loads them only for another shop.
+        BizTagWidget::setBizTagInfos(m_shopTags);
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<Toast*>(widget) || qobject_cast<DialogBase*>(widget))
                 delete widget;
@@ -128,6 +131,7 @@ protected:
     }
 
     UiTimings m_timings;
+    std::vector<QBizTagInfo> m_shopTags;
 };
 
 // --- The customer card ---------------------------------------------------------------------------

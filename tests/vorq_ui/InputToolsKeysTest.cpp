@@ -8,6 +8,7 @@
 #include "common/Languages.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/SettingService.h"
+#include "vorq_ui/face/EmojiHandle.h"
 #include "vorq_ui/face/EmojiItem.h"
 #include "vorq_ui/face/EmojiMainWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
@@ -97,6 +98,14 @@ private:
 // into the input box.
 TEST_P(InputToolsKeysTest, ThePickersArrowsKeepTheFaceInSightAndReturnInsertsIt)
 {
+    // The picker opens on the group shown last (a group an earlier case added shows itself):
+    // the classic faces, its first tab, chosen as the tab chooses them.
+    {
+        EmojiHandle faces(false);
+        ASSERT_TRUE(testsupport::pumpUntil([&faces] { return !faces.groups().isEmpty(); }));
+        faces.selectGroupAt(0);
+        ASSERT_TRUE(testsupport::pumpUntil([&faces] { return faces.currentGroupIndex() == 0; }));
+    }
     ASSERT_TRUE(spaceOn("SelectFace"));
     EmojiMainWidget* picker = nullptr;
     ASSERT_TRUE(testsupport::pumpUntil([&] {

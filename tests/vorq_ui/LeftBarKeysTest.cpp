@@ -69,6 +69,13 @@ protected:
         column = window->findChild<MainLeftbarCenter*>();
         ASSERT_NE(column, nullptr);
         ASSERT_TRUE(testsupport::pumpUntil([this] { return columnStops(column).size() >= 6; }));
+        // The window's first placement after the login, which the next activation would make
+        // otherwise, puts the keyboard on its page: a walk begun before it loses the keyboard
+        // to it (the new-feature notes, when they came, gave it the time).
+        ASSERT_TRUE(testsupport::pumpUntil([this] {
+            QWidget* focused = QApplication::focusWidget();
+            return focused && shownPage() && shownPage()->isAncestorOf(focused);
+        })) << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
     }
 
     void TearDown() override
@@ -149,9 +156,12 @@ TEST_F(LeftBarKeysTest, TheArrowsWalkTheColumnWithoutOpeningAPage)
     QWidget* page = shownPage();
     for (int at = first + 1; at < stops.size(); ++at)
         ASSERT_EQ(press(Qt::Key_Down), stops[at]) << "Down " << at - first;
-    EXPECT_EQ(press(Qt::Key_Down), stops.last()) << "Down stays on the last button";
+    EXPECT_EQ(press(Qt::Key_Down), stops.last())
+        << "Down stays on the last button, " << nameOf(stops.last()).toStdString() << ", not on "
+        << nameOf(QApplication::focusWidget()).toStdString();
     for (int at = stops.size() - 2; at >= first; --at)
-        ASSERT_EQ(press(Qt::Key_Up), stops[at]) << "Up to " << nameOf(stops[at]).toStdString();
+        ASSERT_EQ(press(Qt::Key_Up), stops[at]) << "Up to " << nameOf(stops[at]).toStdString() << ", not "
+                                                << nameOf(QApplication::focusWidget()).toStdString();
     EXPECT_EQ(shownPage(), page);
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(reception)->isChecked());
 }
@@ -260,12 +270,6 @@ TEST_F(LeftBarKeysTest, APageOpenedAsAnotherWindowTookTheKeyboardGetsItOnceTheWi
 // was on as the notice came.
 TEST_F(LeftBarKeysTest, ANoticeThatTookTheKeyboardGivesItBackWhereTheAgentLeftItNotWhereItWasAsItCame)
 {
-    // The window's first placement after the login, which the next activation would make
-    // otherwise, put the keyboard on its page.
-    ASSERT_TRUE(testsupport::pumpUntil([this] {
-        QWidget* focused = QApplication::focusWidget();
-        return focused && shownPage() && shownPage()->isAncestorOf(focused);
-    })) << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
     QWidget* contacts = window->findChild<QWidget*>(QStringLiteral("LeftbarContacts"));
     ASSERT_NE(contacts, nullptr);
     contacts->setFocus(Qt::TabFocusReason);

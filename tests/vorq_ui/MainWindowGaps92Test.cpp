@@ -12,6 +12,7 @@
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
+#include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/ProcessRequestFromJS.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionTypes.h"
@@ -82,12 +83,16 @@ bool uploadsCaughtUp()
     return testsupport::pumpUntil([] { return !eventsNamed("Test_Marker").empty(); }, 20000);
 }
 
-// The web layout's main page on the home domain, a view without an engine, as the bridge
-// sees its calls.
+// The web layout's main page on the process's home domain (an engine case's test domain once
+// one started the engine), a view without an engine, as the bridge sees its calls.
 class MainPageView : public testsupport::RecordingWebView
 {
 public:
-    QUrl GetUrl() override { return QUrl(QStringLiteral("https://im.zorvan.com/main.html")); }
+    QUrl GetUrl() override
+    {
+        return QUrl(QStringLiteral("https://im.") + CefCommon::Instance()->GetCefSetting().GetHomeDomain()
+                    + QStringLiteral("/main.html"));
+    }
 };
 
 void settingAction(MainPageView& view, const char* action)

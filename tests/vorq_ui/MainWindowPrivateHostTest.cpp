@@ -15,7 +15,6 @@
 #include "vorq_ipc/IpcTestSupport.h"
 #include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui/UpgradePopup.h"
-#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/search/GroupInDialog.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui/windows/MainWindowPrivate.h"
@@ -273,23 +272,11 @@ TEST_P(MainWindowPrivateHostCommand, ReachesItsChatPageOrPrompt)
     const HostCase& row = GetParam();
     if (row.prepare)
         row.prepare();
+    // A reception built anew opens the consultation an earlier case left open (or, one handed
+    // over since, tries to): the window opens on none, every switch is the command's.
+    closeOpenConsultation();
     MainWindow window(false);
     window.show();
-    // A reception built anew opens the consultation an earlier case left open: that switch
-    // is the window's, not the command's.
-    const QString reopened = vorq::CurrentConsultation::instance().session().pin;
-    if (!reopened.isEmpty()) {
-        const std::string named = " " + reopened.toStdString() + " ";
-        EXPECT_TRUE(testsupport::pumpUntil(
-            [&] {
-                for (const std::string& line : switches->lines)
-                    if (line.find(named) != std::string::npos)
-                        return true;
-                return false;
-            },
-            4000))
-            << testing::PrintToString(switches->lines);
-    }
     switches->lines.clear();
     host->sendMessage(row.name, row.arguments());
     if (!row.panel.empty()) {
