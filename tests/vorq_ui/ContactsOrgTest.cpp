@@ -80,6 +80,30 @@ protected:
         ASSERT_TRUE(testsupport::pumpUntil([&] { return presencetest::storedOrganisation(false) == expected; }, 30000))
             << presencetest::storedOrganisation(false);
     }
+
+    // Bob's name as the script gave it: the core keeps a card a case pushed, and the transfer
+    // and agent selector cases of the process list bob by his.
+    void TearDown() override
+    {
+        pushUser(standIn(), "get_card", testsupport::parsed(R"([{"app": "vi.ridiru", "pin": "bob", "nickname": "bob"}])"));
+        EXPECT_TRUE(testsupport::pumpUntil([] { return storedNickname("bob") == "bob"; }, 15000))
+            << storedNickname("bob");
+        WorkbenchTest::TearDown();
+    }
+
+    // The colleague's name as the core holds it.
+    static std::string storedNickname(const char* pin)
+    {
+        auto name = std::make_shared<std::string>();
+        auto done = std::make_shared<bool>(false);
+        VORQCore::shareInstance()->userService()->queryUserBase(
+            QStringLiteral("vi.ridiru"), QString::fromLatin1(pin), [name, done](const QUserInfo& user) {
+                *name = user.nickname.toStdString();
+                *done = true;
+            });
+        testsupport::pumpUntil([done] { return *done; }, 10000);
+        return *name;
+    }
 };
 
 TEST_F(ContactsOrgTest, ColleaguesChatWithSourceSixAndTheAgentsOwnEntryIsRefused)

@@ -19,6 +19,7 @@
 namespace presencetest {
 
 inline constexpr const char* kScripted = "After-sales[alice:1 bob:3 carol:6 ]Night shift[]";
+inline constexpr const char* kScriptedAgents = "After-sales[alice bob carol ]Night shift[]";
 
 // The stored organisation as one line: "name[agent:status ...]" per group ("name[agent ...]"
 // without the presences).
@@ -72,6 +73,19 @@ inline void putBackPresences(devserver::DevServer& server)
     }
     EXPECT_TRUE(testsupport::pumpUntil([] { return storedOrganisation() == kScripted; }, 15000))
         << storedOrganisation();
+}
+
+// The scripted tree stored in place of an earlier case's (which may hold as many agents), with
+// the presences the script gave: the core keeps those pushed or scripted since for its agents.
+inline ::testing::AssertionResult scriptedTreeStored(devserver::DevServer& server)
+{
+    if (!testsupport::pumpUntil([] { return storedOrganisation(false) == kScriptedAgents; }, 30000))
+        return ::testing::AssertionFailure() << "stored " << storedOrganisation();
+    putBackPresences(server);
+    const std::string stored = storedOrganisation();
+    if (stored != kScripted)
+        return ::testing::AssertionFailure() << "stored " << stored;
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace presencetest
