@@ -1,6 +1,7 @@
 // The invite dialog over the workbench's core: customers stored from the stand-in's
 // cards, colleagues from its organisation, members from its group roster.
 #include "GroupWindowsTest.h"
+#include "RefusedWrites.h"
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
@@ -53,6 +54,13 @@ protected:
         GroupWindowsTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The customers tab lists every stored customer, the latest stored first: those of
+        // earlier cases of the process go, sam and cora stay.
+        const std::string store = uitest::storeFile(QStringLiteral("contacts.db"),
+                                                    QString::fromStdString(VORQCore::shareInstance()->loginUserPath()));
+        ASSERT_FALSE(store.empty());
+        testsupport::sqlExecOnFile(
+            store, R"(DELETE FROM "UserModel" WHERE "app" LIKE '%customer' AND "pin" NOT IN ('sam', 'cora');)");
         Json::Value script(Json::objectValue);
         for (const char* pin : {"sam", "cora"}) {
             Json::Value& card = script["cards"].append(Json::Value(Json::objectValue));
