@@ -152,12 +152,15 @@ TEST_F(InviteMembersDialogTest, ASecondDialogClosesTheFirst)
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(InviteMembersDialog::currentDialog(), second);
 
-    // Confirming with nobody picked closes and invites nobody.
+    // Confirming with nobody picked closes and invites nobody (counted from here: the stand-in
+    // kept the invitations of earlier cases of the process).
+    const size_t invited = sent("group_invite").size();
     QPointer<InviteMembersDialog> shown = second;
     confirm(second);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown.isNull());
-    EXPECT_TRUE(sent("group_invite").empty());
+    testsupport::pumpFor(200);
+    EXPECT_EQ(sent("group_invite").size(), invited);
 }
 
 // A customer and a colleague with the same pin are two people; a member is disabled;
