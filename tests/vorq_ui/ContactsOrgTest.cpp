@@ -75,7 +75,10 @@ protected:
                 for (const QVector<QUserInfo*>& list : members)
                     qDeleteAll(list);
             });
-        // The store orders the colleagues by pin.
+        // The presences the script gives, which order the colleagues: the core keeps those an
+        // earlier case of the process pushed or scripted.
+        pushUser(standIn(), "broadcast", testsupport::parsed(R"({"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1})"));
+        pushUser(standIn(), "broadcast", testsupport::parsed(R"({"uid": "bob", "app": "vi.ridiru", "inf": 0, "ct": 1})"));
         const std::string expected = "After-sales[alice " + self + " bob ]Night shift[]";
         ASSERT_TRUE(testsupport::pumpUntil([&] { return presencetest::storedOrganisation(false) == expected; }, 30000))
             << presencetest::storedOrganisation(false);
@@ -86,23 +89,9 @@ protected:
     void TearDown() override
     {
         pushUser(standIn(), "get_card", testsupport::parsed(R"([{"app": "vi.ridiru", "pin": "bob", "nickname": "bob"}])"));
-        EXPECT_TRUE(testsupport::pumpUntil([] { return storedNickname("bob") == "bob"; }, 15000))
-            << storedNickname("bob");
+        EXPECT_TRUE(testsupport::pumpUntil([] { return presencetest::storedNickname("bob") == "bob"; }, 15000))
+            << presencetest::storedNickname("bob");
         WorkbenchTest::TearDown();
-    }
-
-    // The colleague's name as the core holds it.
-    static std::string storedNickname(const char* pin)
-    {
-        auto name = std::make_shared<std::string>();
-        auto done = std::make_shared<bool>(false);
-        VORQCore::shareInstance()->userService()->queryUserBase(
-            QStringLiteral("vi.ridiru"), QString::fromLatin1(pin), [name, done](const QUserInfo& user) {
-                *name = user.nickname.toStdString();
-                *done = true;
-            });
-        testsupport::pumpUntil([done] { return *done; }, 10000);
-        return *name;
     }
 };
 
