@@ -292,7 +292,13 @@ TEST_F(AboutSkinTest, CancellingAnUpdateCheckShowsTheBodyAgain)
     EXPECT_TRUE(version->isVisible());
 }
 
-TEST_F(AboutSkinTest, CheckForUpdatesOpensThePopupWithTheStandInsAnswer)
+// A case after which the core knows a newer version for good, which every later left bar of
+// its process offers: a process of its own.
+class AboutUpgradeOfferTest : public AboutSkinTest
+{
+};
+
+TEST_F(AboutUpgradeOfferTest, CheckForUpdatesOpensThePopupWithTheStandInsAnswer)
 {
     // The service answers checks once a process observer is registered.
     VORQCore::shareInstance()->upgradeService()->addUpgradeObserver("1.0.0", new QUpgradeObserver);

@@ -73,7 +73,7 @@ protected:
         // the stand-in pushes the script's.
         for (const char* presence : {R"({"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1})",
                                      R"({"uid": "bob", "app": "vi.ridiru", "inf": 0, "ct": 1})"})
-            presencetest::pushPresence(standIn(), presence);
+            pushUser(standIn(), "broadcast", testsupport::parsed(presence));
         VORQCore::shareInstance()->userService()->queryOrgs(
             true, false, [](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
                 qDeleteAll(groups);
@@ -84,6 +84,16 @@ protected:
         const std::string expected = "After-sales[alice " + self + " bob ]Night shift[]";
         ASSERT_TRUE(testsupport::pumpUntil([&] { return presencetest::storedOrganisation(false) == expected; }, 30000))
             << presencetest::storedOrganisation();
+    }
+
+    // Bob's name as the script gave it: the core keeps a card a case pushed, and the transfer
+    // and agent selector cases of the process list bob by his.
+    void TearDown() override
+    {
+        pushUser(standIn(), "get_card", testsupport::parsed(R"([{"app": "vi.ridiru", "pin": "bob", "nickname": "bob"}])"));
+        EXPECT_TRUE(testsupport::pumpUntil([] { return presencetest::storedNickname("bob") == "bob"; }, 15000))
+            << presencetest::storedNickname("bob");
+        WorkbenchTest::TearDown();
     }
 };
 

@@ -201,6 +201,18 @@ protected:
         ASSERT_TRUE(testsupport::pumpUntil(
             [] { return storedContacts() == "1:My friends[alice ]20:Buyers[buyer1 buyer2 ]30:Empty[]"; }, 20000))
             << storedContacts();
+        // Alice without a presence, as the cleared stand-in holds her: the core keeps the one an
+        // earlier case of the process scripted or pushed for her as a colleague.
+        pushUser(standIn(), "broadcast", testsupport::parsed(R"({"uid": "alice", "app": "vi.ridiru", "inf": 0, "ct": 1})"));
+        ASSERT_TRUE(testsupport::pumpUntil([] { return heldPresence("alice") == 6; }, 15000)) << heldPresence("alice");
+    }
+
+    // The colleague's presence the core holds for the rows that show it; -1 before it is read.
+    static int heldPresence(const char* pin)
+    {
+        const std::shared_ptr<QUserInfo> held =
+            VORQCore::shareInstance()->userService()->userCache(QStringLiteral("vi.ridiru"), QString::fromLatin1(pin));
+        return held ? held->status : -1;
     }
 
     void TearDown() override

@@ -1,6 +1,7 @@
 // The invite dialog over the workbench's core: customers stored from the stand-in's
 // cards, colleagues from its organisation, members from its group roster.
 #include "GroupWindowsTest.h"
+#include "RefusedWrites.h"
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
@@ -53,6 +54,13 @@ protected:
         GroupWindowsTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The customers tab lists every stored customer, the latest stored first: those of
+        // earlier cases of the process go, sam and cora stay.
+        const std::string store = uitest::storeFile(QStringLiteral("contacts.db"),
+                                                    QString::fromStdString(VORQCore::shareInstance()->loginUserPath()));
+        ASSERT_FALSE(store.empty());
+        testsupport::sqlExecOnFile(
+            store, R"(DELETE FROM "UserModel" WHERE "app" LIKE '%customer' AND "pin" NOT IN ('sam', 'cora');)");
         Json::Value script(Json::objectValue);
         for (const char* pin : {"sam", "cora"}) {
             Json::Value& card = script["cards"].append(Json::Value(Json::objectValue));
@@ -159,12 +167,15 @@ TEST_F(InviteMembersDialogTest, ASecondDialogClosesTheFirst)
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(InviteMembersDialog::currentDialog(), second);
 
-    // Confirming with nobody picked closes and invites nobody.
+    // Confirming with nobody picked closes and invites nobody (counted from here: the stand-in
+    // kept the invitations of earlier cases of the process).
+    const size_t invited = sent("group_invite").size();
     QPointer<InviteMembersDialog> shown = second;
     confirm(second);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown.isNull());
-    EXPECT_TRUE(sent("group_invite").empty());
+    testsupport::pumpFor(200);
+    EXPECT_EQ(sent("group_invite").size(), invited);
 }
 
 // A customer and a colleague with the same pin are two people; a member is disabled;

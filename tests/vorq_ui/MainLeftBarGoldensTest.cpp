@@ -50,6 +50,10 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+        // The reception's count is the pushed message's alone, whatever consultations earlier
+        // cases of the process left unread.
+        endEarlierConsultations();
+        closeOpenConsultation();
         // The sweep presses the new features' button.
         m_seen = seenMarks();
         // The bar is pictured with the new features read, whenever the case runs: once the
@@ -117,9 +121,13 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
     ASSERT_TRUE(testsupport::pumpUntil([this] { return standIn().gatewayCalls("workbenchWebInfo") > 0; }, 20000));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(column, "LeftbarTodo") != nullptr; }, 20000));
 
+    // A customer of its own each time: the consultation an earlier run opened has ended, and
+    // a customer's ended consultation counts no new message on the reception's button.
+    static int round = 0;
+    const std::string customer = "lb-golden-" + std::to_string(++round);
     Json::Value messages(Json::objectValue);
     messages["push"] = true;
-    messages["messages"].append(agent::customerMessage("lb-golden", "lb-golden-m1", "text", "Hello", 0));
+    messages["messages"].append(agent::customerMessage(customer, customer + "-m1", "text", "Hello", 0));
     post("/chat/script", messages);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(column, "LeftbarReception")->unreadCount() == 1; }, 20000));
     emit VORQCefBusiness::Instance()->SigDialogFrameUnRead(4);

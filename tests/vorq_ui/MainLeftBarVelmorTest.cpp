@@ -526,8 +526,13 @@ protected:
     void SetUp() override
     {
         VelmorEntryTest::SetUp();
-        if (!HasFatalFailure())
-            testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("blue"));
+        if (HasFatalFailure())
+            return;
+        testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("blue"));
+        // The reception's button without a count, whatever consultations earlier cases of the
+        // process left unread.
+        endEarlierConsultations();
+        closeOpenConsultation();
     }
     void TearDown() override
     {

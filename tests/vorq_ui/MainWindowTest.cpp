@@ -631,11 +631,21 @@ protected:
         endEarlierConsultations();
         closeOpenConsultation();
         ASSERT_TRUE(qrkit::removeAll());
+        // The data strip's figures in their own order, whatever order an earlier case stored.
+        auto sorted = std::make_shared<int>(0);
+        VORQCore::shareInstance()->waiterService()->sortWaiterReceptionData("", [sorted](int code) { *sorted = code; });
+        ASSERT_TRUE(testsupport::pumpUntil([sorted] { return *sorted != 0; }, 5000));
+        ASSERT_EQ(*sorted, 1) << "the figures' order was not stored";
         WorkbenchTimings timings;
         timings.pluginReopenDelay = 500;
         WorkbenchTimings::set(timings);
         // The sweep presses the quick replies' card tab and the left bar's new features.
         m_seen = seenMarks();
+        // The golden shows the new features' dot: unread, whichever earlier case of the process
+        // read them.
+        SeenMarks unread = m_seen;
+        unread.featureStates.clear();
+        putBack(unread);
     }
     void TearDown() override
     {

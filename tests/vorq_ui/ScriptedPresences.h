@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ContactsStandIn.h"
+
+#include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -44,18 +47,27 @@ inline std::string storedOrganisation(bool presences = true)
     return *text;
 }
 
-// A colleague's presence pushed by the stand-in as it broadcasts one, e.g.
-// {"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1}: the core takes it at once, where
-// the presence a script gives is read only once the one the core holds has aged.
-inline void pushPresence(devserver::DevServer& server, const char* presence)
+// The agents of a stored tree whatever their presences, which also order them.
+inline std::set<std::string> agentsOf(const std::string& tree)
 {
-    Json::Value push(Json::objectValue);
-    push["type"] = "broadcast";
-    JSONUtils::parseJSON(presence, push["body"]);
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(push);
-    EXPECT_EQ(server.answerAs("/user/push", exchange).status, 200);
+    std::set<std::string> pins;
+    for (std::size_t at = tree.find(':'); at != std::string::npos; at = tree.find(':', at + 1))
+        pins.insert(tree.substr(tree.find_last_of("[ ", at) + 1, at - tree.find_last_of("[ ", at) - 1));
+    return pins;
+}
+
+// The colleague's name as the core holds it.
+inline std::string storedNickname(const char* pin)
+{
+    auto name = std::make_shared<std::string>();
+    auto done = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->userService()->queryUserBase(
+        QStringLiteral("vi.ridiru"), QString::fromLatin1(pin), [name, done](const QUserInfo& user) {
+            *name = user.nickname.toStdString();
+            *done = true;
+        });
+    testsupport::pumpUntil([done] { return *done; }, 10000);
+    return *name;
 }
 
 // The presences a case pushed put back as the script gave them: the next case's set-up
@@ -63,22 +75,37 @@ inline void pushPresence(devserver::DevServer& server, const char* presence)
 // of other agents, which the next set-up replaces.
 inline void putBackPresences(devserver::DevServer& server)
 {
-    // Its agents whatever their presences, which also order them.
-    const auto agents = [](const std::string& tree) {
-        std::set<std::string> pins;
-        for (std::size_t at = tree.find(':'); at != std::string::npos; at = tree.find(':', at + 1))
-            pins.insert(tree.substr(tree.find_last_of("[ ", at) + 1, at - tree.find_last_of("[ ", at) - 1));
-        return pins;
-    };
     const std::string stored = storedOrganisation();
-    if (stored == kScripted || agents(stored) != agents(kScripted))
+    if (stored == kScripted || agentsOf(stored) != agentsOf(kScripted))
         return;
     for (const char* presence : {R"({"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1})",
                                  R"({"uid": "bob", "app": "vi.ridiru", "inf": 3, "ct": 1})",
                                  R"({"uid": "carol", "app": "vi.ridiru", "inf": 0, "ct": 1})"})
-        pushPresence(server, presence);
+        contactstest::pushUser(server, "broadcast", testsupport::parsed(presence));
     EXPECT_TRUE(testsupport::pumpUntil([] { return storedOrganisation() == kScripted; }, 15000))
         << storedOrganisation();
+}
+
+// The scripted tree stored in place of an earlier case's (which may hold as many agents), with
+// the presences and the names the script gave: the core keeps those pushed, scripted or read
+// since for its agents.
+inline ::testing::AssertionResult scriptedTreeStored(devserver::DevServer& server)
+{
+    if (!testsupport::pumpUntil([] { return agentsOf(storedOrganisation()) == agentsOf(kScripted); }, 30000))
+        return ::testing::AssertionFailure() << "stored " << storedOrganisation();
+    putBackPresences(server);
+    const std::string stored = storedOrganisation();
+    if (stored != kScripted)
+        return ::testing::AssertionFailure() << "stored " << stored;
+    contactstest::pushUser(server, "get_card", testsupport::parsed(R"([{"app": "vi.ridiru", "pin": "alice", "nickname": "Alice Wong"},
+                                     {"app": "vi.ridiru", "pin": "bob", "nickname": "bob"},
+                                     {"app": "vi.ridiru", "pin": "carol", "nickname": "Carol"}])"));
+    const auto named = [] {
+        return storedNickname("alice") == "Alice Wong" && storedNickname("bob") == "bob" && storedNickname("carol") == "Carol";
+    };
+    if (!testsupport::pumpUntil(named, 15000))
+        return ::testing::AssertionFailure() << "bob named " << storedNickname("bob");
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace presencetest

@@ -97,6 +97,12 @@ TEST_F(WorkbenchTest, TheBlacklistEntriesOfAShopThatMayBlacklistOpenTheCustomers
     exchange.method = "POST";
     exchange.body = JSONUtils::stringFromJSON(script);
     ASSERT_EQ(standIn().answerAs("/support/script", exchange).status, 200);
+    // The stand-in's own shop again however the case ends: a later case of the process meets
+    // the left bar and the data strip of the shop it starts with.
+    struct OwnShopAgain
+    {
+        ~OwnShopAgain() { EXPECT_TRUE(qrkit::useShopRealType(standIn(), 2, 44)) << "the stand-in's own shop again"; }
+    } ownShop;
     ASSERT_TRUE(qrkit::useShopRealType(standIn(), 1, 33));
     ASSERT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->addBlackListEnaable(); }, kWaitMs));
     struct Case

@@ -105,10 +105,16 @@ TEST_F(TitleAreaGapsTest, ARememberPasswordTheStoreRefusesSaysSetupFailed)
     EXPECT_EQ(read(), int(box->isChecked()));
 }
 
+// A case after which the core knows a newer version for good, which every later left bar of
+// its process offers: a process of its own.
+class TitleAreaHostUpgradeTest : public TitleAreaGapsTest
+{
+};
+
 // The about dialog of a workbench a host started: the host upgrades, so the check is
 // offered only for a known new version, and a click asks the host instead of opening
 // the popup.
-TEST_F(TitleAreaGapsTest, UnderAHostTheAboutDialogLeavesTheUpgradeToTheHost)
+TEST_F(TitleAreaHostUpgradeTest, UnderAHostTheAboutDialogLeavesTheUpgradeToTheHost)
 {
     ipctest::HostPipes host;
     ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();

@@ -121,8 +121,7 @@ protected:
                                          {"pin": "carol", "nickname": "Carol"}]},
                               {"groupid": 12, "groupname": "Night shift", "users": []}]}})"),
                                       3));
-        // Presences an earlier case's tree gave the same agents stay in the core: the scripted ones.
-        presencetest::putBackPresences(standIn());
+        ASSERT_TRUE(presencetest::scriptedTreeStored(standIn()));
         ASSERT_EQ(postToStandIn(standIn(), "/waiter/script", parsed(R"({"transferGroups": {"code": 1, "msg": "ok",
             "mall": [{"appId": "vi.ridiru", "venderId": "20001", "venderName": "Parcel partner",
                       "groupInfo": [{"appId": "vi.partner", "id": 301, "name": "Returns desk", "status": 1},

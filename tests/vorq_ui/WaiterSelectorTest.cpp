@@ -51,9 +51,6 @@ int postToStandIn(devserver::DevServer& server, const char* path, const Json::Va
     return server.answerAs(path, exchange).status;
 }
 
-using presencetest::kScripted;
-using presencetest::storedOrganisation;
-
 class WaiterSelectorTest : public WorkbenchTest
 {
 protected:
@@ -80,11 +77,7 @@ protected:
                 for (const QVector<QUserInfo*>& list : members)
                     qDeleteAll(list);
             });
-        ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return storedOrganisation().rfind("After-sales[", 0) == 0; }, 30000))
-            << storedOrganisation();
-        presencetest::putBackPresences(standIn());
-        ASSERT_EQ(storedOrganisation(), kScripted);
+        ASSERT_TRUE(presencetest::scriptedTreeStored(standIn()));
     }
     void TearDown() override { presencetest::putBackPresences(standIn()); }
 
