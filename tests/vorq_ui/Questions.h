@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -46,10 +47,17 @@ inline void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)>
     poll->start(0);
 }
 
+// The next popup menu once it is on the screen: the platform's showing of it has come in.
+// A menu answered before that (closed, an entry chosen by a key) is made the active window
+// by its showing once it is gone, and the keys that follow go nowhere.
 inline void whenMenu(std::function<void(QMenu*)> step)
 {
-    whenUp([] { return QApplication::activePopupWidget(); },
-           [step](QWidget* up) { step(qobject_cast<QMenu*>(up)); });
+    whenUp(
+        []() -> QWidget* {
+            QWidget* popup = QApplication::activePopupWidget();
+            return popup && popup->windowHandle() && popup->windowHandle()->isExposed() ? popup : nullptr;
+        },
+        [step](QWidget* up) { step(qobject_cast<QMenu*>(up)); });
 }
 
 // The next modal dialog other than notThis.
