@@ -2,6 +2,7 @@
 // run under is replaced as its source asks: a page asks the window for the web layout, the
 // tray asks for the advisory settings again. The dialog keeps its panel or page until it is
 // answered, the answer is carried out, and the replaced one goes after.
+#include "Questions.h"
 #include "QuickReplyTestKit.h"
 #include "WorkbenchTest.h"
 
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -46,37 +46,6 @@ void storeUIMode(int mode)
     auto stored = std::make_shared<bool>(false);
     VORQCore::shareInstance()->settingService()->setUIMode(mode, [stored](int) { *stored = true; });
     ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
-}
-
-// Runs the action from inside the loop of the next modal dialog of the type, once it shows.
-template <typename Dialog>
-void whenModal(std::function<void(Dialog*)> act)
-{
-    auto timer = std::make_shared<QTimer>();
-    timer->setInterval(10);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        act(dialog);
-    });
-    timer->start();
-}
-
-// Runs the action from inside the loop of the next popup menu, once it shows.
-void whenPopup(std::function<void(QMenu*)> act)
-{
-    auto timer = std::make_shared<QTimer>();
-    timer->setInterval(10);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, act] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        timer->stop();
-        act(menu);
-    });
-    timer->start();
 }
 
 // Whether the object is gone once the deletions asked so far are carried out (asked by the
@@ -148,7 +117,7 @@ TEST_F(PagesReplacedUnderDialogsTest, TheAddPhraseEditorOutlivesALayoutSwitchOfI
     ASSERT_NE(add, nullptr);
     auto inside = std::make_shared<std::vector<bool>>();
     MainWindow* raw = &window;
-    whenModal<AddQuickReplyDialog>([raw, panel, inside](AddQuickReplyDialog* editor) {
+    uitest::whenModalOf<AddQuickReplyDialog>([raw, panel, inside](AddQuickReplyDialog* editor) {
         switchLayoutUnder(raw);
         inside->push_back(!panel.isNull() && editor->isVisible());
         editor->reject();
@@ -163,6 +132,9 @@ TEST_F(PagesReplacedUnderDialogsTest, TheAddPhraseEditorOutlivesALayoutSwitchOfI
 // The editor that a group's menu opens runs inside the menu's loop, under the panel's tree.
 TEST_F(PagesReplacedUnderDialogsTest, ThePhraseEditorOfAGroupsMenuOutlivesALayoutSwitch)
 {
+    // The agent's own group, and none an earlier case of the process left (a second group of
+    // its name would be refused).
+    ASSERT_TRUE(qrkit::removeAll());
     ASSERT_NE(qrkit::addGroup(1, QStringLiteral("Greetings")), 0u);
     MainWindow window(false);
     window.show();
@@ -172,8 +144,12 @@ TEST_F(PagesReplacedUnderDialogsTest, ThePhraseEditorOfAGroupsMenuOutlivesALayou
     ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() >= 1; }, 10000));
     auto inside = std::make_shared<std::vector<bool>>();
     MainWindow* raw = &window;
-    whenPopup([raw, panel, tree, inside](QMenu* menu) {
-        whenModal<AddQuickReplyDialog>([raw, panel, tree, inside](AddQuickReplyDialog* editor) {
+    uitest::whenMenu([raw, panel, tree, inside](QMenu* menu) {
+        if (!menu) {
+            ADD_FAILURE() << "no menu came up; closed: " << uitest::closeWhatIsUp().join(", ").toStdString();
+            return;
+        }
+        uitest::whenModalOf<AddQuickReplyDialog>([raw, panel, tree, inside](AddQuickReplyDialog* editor) {
             switchLayoutUnder(raw);
             inside->push_back(!panel.isNull() && !tree.isNull() && editor->isVisible());
             editor->reject();
@@ -205,13 +181,13 @@ TEST_F(PagesReplacedUnderDialogsTest, ATransferConfirmedDuringALayoutSwitchIsSti
     const std::size_t before = standIn().received().size();
     auto inside = std::make_shared<std::vector<bool>>();
     MainWindow* raw = &window;
-    whenModal<CommonTipDialog>([raw, panel, inside](CommonTipDialog* confirm) {
+    uitest::whenModalOf<CommonTipDialog>([raw, panel, inside](CommonTipDialog* confirm) {
         switchLayoutUnder(raw);
         inside->push_back(!panel.isNull() && confirm->isVisible());
         PushButton* yes = buttonWithText(confirm, QStringLiteral("Confirm"));
         ASSERT_NE(yes, nullptr);
         QTest::mouseClick(yes, Qt::LeftButton);
-    });
+    }, [panel](CommonTipDialog* asked) { return panel && asked->parentWidget() == panel; });
     // As the bridge raises the page's request.
     emit VORQCefBusiness::Instance()->SigOverShopTransfer(
         QStringLiteral("p1"), QString::fromStdString(JSONUtils::stringFromJSON(request)));
@@ -248,9 +224,9 @@ TEST_F(PagesReplacedUnderDialogsTest, TheSettingsPagesDialogsOutliveTheTraysReop
             dialog->reject();
         };
         if (folder)
-            whenModal<QFileDialog>(replaceAndClose);
+            uitest::whenModalOf<QFileDialog>(replaceAndClose);
         else
-            whenModal<InviteCommentsDialog>(replaceAndClose);
+            uitest::whenModalOf<InviteCommentsDialog>(replaceAndClose);
         QTest::mouseClick(opener, Qt::LeftButton);
         ASSERT_EQ(inside->size(), 1u) << label;
         EXPECT_TRUE(inside->front()) << label << ": the page lives while its dialog runs";
@@ -277,7 +253,7 @@ TEST_F(RealWindowsPagesReplacedUnderShotTest, AScreenshotOfTheInputBoxEndsCleanl
     ASSERT_NE(shoot, nullptr);
     auto inside = std::make_shared<std::vector<bool>>();
     MainWindow* raw = &window;
-    whenModal<QDialog>([raw, box, inside](QDialog* shot) {
+    uitest::whenModalOf<QDialog>([raw, box, inside](QDialog* shot) {
         ASSERT_TRUE(shot->inherits("ZorvanScreenShotDialog"));
         QPointer<QDialog> shown = shot;
         switchLayoutUnder(raw);

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // Answers to what a case's click opens in a nested event loop (a modal question, a menu).
 namespace uitest {
@@ -44,10 +47,17 @@ inline void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)>
     poll->start(0);
 }
 
+// The next popup menu once it is on the screen: the platform's showing of it has come in.
+// A menu answered before that (closed, an entry chosen by a key) is made the active window
+// by its showing once it is gone, and the keys that follow go nowhere.
 inline void whenMenu(std::function<void(QMenu*)> step)
 {
-    whenUp([] { return QApplication::activePopupWidget(); },
-           [step](QWidget* up) { step(qobject_cast<QMenu*>(up)); });
+    whenUp(
+        []() -> QWidget* {
+            QWidget* popup = QApplication::activePopupWidget();
+            return popup && popup->windowHandle() && popup->windowHandle()->isExposed() ? popup : nullptr;
+        },
+        [step](QWidget* up) { step(qobject_cast<QMenu*>(up)); });
 }
 
 // The next modal dialog other than notThis.
@@ -60,6 +70,61 @@ inline void whenModal(QWidget* notThis, std::function<void(QWidget*)> step, int 
             return modal && modal != skip ? modal : nullptr;
         },
         step, timeoutMs);
+}
+
+// Closes what waits for an answer in a nested loop, the popups first, then the modal dialogs
+// from the newest: a case whose wait gave up fails, and its process goes on to its next case.
+// The classes closed, newest first.
+inline QStringList closeWhatIsUp()
+{
+    QStringList closed;
+    for (int left = 20; left > 0; --left) {
+        QWidget* up = QApplication::activePopupWidget();
+        if (!up)
+            up = QApplication::activeModalWidget();
+        if (!up)
+            break;
+        closed << QString::fromLatin1(up->metaObject()->className());
+        if (auto* dialog = qobject_cast<QDialog*>(up))
+            dialog->reject();
+        else
+            up->close();
+    }
+    return closed;
+}
+
+// Runs the step from inside the loop of the next modal dialog of the type (one `which` takes,
+// when given), once it is the one up. None in time fails the case, as does a step that leaves
+// its dialog waiting; either way what is up then is closed, so that the dialog's loop ends and
+// the case with it (another dialog come up over the one awaited never holds it).
+template <typename Dialog>
+void whenModalOf(std::function<void(Dialog*)> step, std::function<bool(Dialog*)> which = {},
+                 int timeoutMs = 20000)
+{
+    const char* const wanted = Dialog::staticMetaObject.className();
+    whenUp(
+        [which]() -> QWidget* {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            return dialog && dialog->isVisible() && (!which || which(dialog)) ? dialog : nullptr;
+        },
+        [step, wanted](QWidget* up) {
+            const QPointer<Dialog> dialog = qobject_cast<Dialog*>(up);
+            std::string failed;
+            if (dialog) {
+                step(dialog);
+                if (!dialog || QApplication::activeModalWidget() != dialog)
+                    return;
+                failed = std::string("the step left the ") + wanted + " waiting";
+            } else {
+                const QWidget* other = QApplication::activeModalWidget();
+                const QLabel* text = other ? other->findChild<QLabel*>(QStringLiteral("CommonTipText")) : nullptr;
+                failed = std::string("no awaited ") + wanted + " came up in time; the modal up: "
+                         + (other ? other->metaObject()->className() : "none")
+                         + (text ? " saying \"" + text->text().toStdString() + "\"" : std::string());
+            }
+            ADD_FAILURE() << failed << "; closed: " << closeWhatIsUp().join(QStringLiteral(", ")).toStdString();
+        },
+        timeoutMs);
 }
 
 // Closes the menu and chooses the action by its text.

@@ -118,6 +118,13 @@ protected:
     {
         m_container.reset();
         OSUtils::setDiskSpaceProbe({});
+        // The monitor tells its last warning to every screen made later: the disk this case
+        // made low (or the writes it made fail) are forgotten, or a later case's window opens
+        // with the low disk's question over whatever it asks.
+        const auto monitor = VORQCore::shareInstance()->performanceMonitor();
+        monitor->setCallback({});
+        monitor->databasePerformance(1);
+        monitor->databasePerformance(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         testsupport::pumpFor(20);
         // The later cases of the process find the strip's figures in the program's own order.

@@ -8,6 +8,7 @@
 // the desktop, whose icon is then a window of the program.
 #include "AssembledWindow.h"
 #include "KeyWalk.h"
+#include "Questions.h"
 
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -858,20 +859,18 @@ TEST_F(SessionKeysTest, EveryWayIntoAChatFromTheDesktopLeavesTheKeyboardInTheOpe
         {"the language switched on the settings page, then the reception's key", [&]() -> QString {
              const QString open = openCustomer();
              // The title bar's settings button, then its menu's first entry by Return.
-             QTimer entry;
-             QObject::connect(&entry, &QTimer::timeout, [&entry] {
-                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                 if (!menu || !menu->isVisible() || menu->actions().isEmpty())
+             auto chosen = std::make_shared<bool>(false);
+             uitest::whenMenu([chosen](QMenu* menu) {
+                 if (!menu || menu->actions().isEmpty())
                      return;
-                 entry.stop();
                  menu->setActiveAction(menu->actions().first());
                  QTest::keyClick(menu, Qt::Key_Return);
+                 *chosen = true;
              });
-             entry.start(20);
              QTest::mouseClick(window->tabBar()->findChild<QPushButton*>(QStringLiteral("Setting")), Qt::LeftButton);
              QRadioButton* english = nullptr;
              testsupport::pumpUntil([&] {
-                 if (entry.isActive())
+                 if (!*chosen)
                      return false;
                  english = window->findChild<QRadioButton*>(QStringLiteral("EnglishLanguage"));
                  return english && english->isVisible();
