@@ -41,6 +41,10 @@ Pages::~Pages()
 RecordingWidget& Pages::add(const std::string& name)
 {
     m_widgets.emplace_back(name, std::make_unique<RecordingWidget>());
+    // The home domain in effect, which an earlier case of the process may have set (the
+    // browser engine's cases do).
+    m_widgets.back().second->url = QUrl(QStringLiteral("https://im.%1/page.html")
+                                            .arg(CefCommon::Instance()->GetCefSetting().GetHomeDomain()));
     vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromStdString(name), m_widgets.back().second.get());
     return *m_widgets.back().second;
 }

@@ -104,9 +104,14 @@ protected:
         settings = VORQCore::shareInstance()->settingService();
         ASSERT_NE(settings, nullptr);
         m_skinType = settings->getSkinType();
+        for (const HotKey& key : kHotKeys)
+            m_keys.push_back(((*settings).*key.get)());
+        for (const Switch& choice : kSwitches)
+            m_switches.push_back(((*settings).*choice.get)());
     }
-    // The next case of the process meets the timings, the program's name and the skin (stored
-    // and shown) this one found.
+    // The next case of the process meets the timings, the program's name, the skin (stored
+    // and shown), the hot keys, the language and the repeat-mark switch this one found: a
+    // settings page made later shows them.
     void TearDown() override
     {
         if (settings && settings->getSkinType() != m_skinType) {
@@ -114,6 +119,18 @@ protected:
             settings->setSkinType(m_skinType, [stored](int code) { *stored = code; });
             EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }, 10000)) << "the skin was not put back";
         }
+        const auto putBack = [this](const auto& setting, const auto& was) {
+            if (((*settings).*setting.get)() == was)
+                return;
+            auto stored = std::make_shared<int>(0);
+            ((*settings).*setting.set)(was, [stored](int code) { *stored = code; });
+            EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }, 10000))
+                << setting.name << " was not put back";
+        };
+        for (std::size_t i = 0; settings && i < m_keys.size(); ++i)
+            putBack(kHotKeys[i], m_keys[i]);
+        for (std::size_t i = 0; settings && i < m_switches.size(); ++i)
+            putBack(kSwitches[i], m_switches[i]);
         vorq::GlobalSkinManager::Instance()->changeSkin(m_skin);
         QCoreApplication::setApplicationName(m_program);
         vorq::WorkbenchTimings::set(m_timings);
@@ -142,10 +159,38 @@ protected:
     std::shared_ptr<SettingService> settings;
 
 private:
+    struct HotKey
+    {
+        const char* name;
+        std::string (SettingService::*get)() const;
+        void (SettingService::*set)(const std::string&, SettingService::ResultCallback);
+    };
+    static constexpr HotKey kHotKeys[] = {
+        {"the screenshot key", &SettingService::getScreenHotKey, &SettingService::setScreenHotKey},
+        {"the peek key", &SettingService::getOpenTALLOHotKey, &SettingService::setOpenTALLOHotKey},
+        {"the message box key", &SettingService::getOpenMsgBoxKey, &SettingService::setOpenMsgBoxKey},
+        {"the longest-waiting key", &SettingService::getSwitchLongestTimeHotKey,
+         &SettingService::setSwitchLongestTimeHotKey},
+        {"the newest-customer key", &SettingService::getSwitchLatestUserHotKey,
+         &SettingService::setSwitchLatestUserHotKey},
+    };
+    struct Switch
+    {
+        const char* name;
+        int (SettingService::*get)() const;
+        void (SettingService::*set)(int, SettingService::ResultCallback);
+    };
+    static constexpr Switch kSwitches[] = {
+        {"the language", &SettingService::language, &SettingService::setLanguage},
+        {"the repeat-mark switch", &SettingService::getRepeatMarkSwitch, &SettingService::setRepeatMarkSwitch},
+    };
+
     vorq::WorkbenchTimings m_timings;
     QString m_program;
     QString m_skin;
     int m_skinType = 0;
+    std::vector<std::string> m_keys;
+    std::vector<int> m_switches;
 };
 
 TEST_F(AppSettingTest, TheFixedShortcutTable)

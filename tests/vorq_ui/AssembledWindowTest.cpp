@@ -58,6 +58,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 using testsupport::dropToasts;
@@ -832,17 +833,33 @@ TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
     TipOffDialog::closeDialog();
 }
 
-// The switches stored on.
-void storeServiceSwitches()
+// The switches stored on while it lives, then as they were found: the settings pages of
+// the later cases show those.
+class ServiceSwitchesOn
 {
-    auto settings = VORQCore::shareInstance()->settingService();
-    auto stored = std::make_shared<int>(0);
-    const auto done = [stored](int) { ++*stored; };
-    settings->setCAFreeLogin(1, done);
-    settings->setCABakupUrlEnable(1, done);
-    settings->qrAutoMatching(1, done);
-    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 3; }));
-}
+public:
+    ServiceSwitchesOn()
+        : m_settings(VORQCore::shareInstance()->settingService())
+        , m_found{m_settings->getCAFreeLogin(), m_settings->getCABakupUrlEnable(), m_settings->qrAutoMatching()}
+    {
+        store({1, 1, 1});
+    }
+    ~ServiceSwitchesOn() { store(m_found); }
+
+private:
+    void store(const std::array<int, 3>& values)
+    {
+        auto stored = std::make_shared<int>(0);
+        const auto done = [stored](int) { ++*stored; };
+        m_settings->setCAFreeLogin(values[0], done);
+        m_settings->setCABakupUrlEnable(values[1], done);
+        m_settings->qrAutoMatching(values[2], done);
+        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored == 3; })) << "the switches were not stored";
+    }
+
+    const std::shared_ptr<SettingService> m_settings;
+    const std::array<int, 3> m_found;
+};
 
 const char* const kServiceSwitches[] = {"Customer assistant without logging in", "Use the customer assistant's backup address",
                                         "Suggest quick replies as you type"};
@@ -851,7 +868,7 @@ const char* const kServiceSwitches[] = {"Customer assistant without logging in",
 // window shows, shows them as stored too.
 TEST_F(AssembledWindowCaseTest, TheServiceTabShowsTheStoredSwitches)
 {
-    storeServiceSwitches();
+    const ServiceSwitchesOn switches;
     ServiceSettings tab;
     tab.setHostChannelProbe([] { return false; });
     tab.init();
@@ -870,7 +887,7 @@ TEST_F(AssembledWindowCaseTest, TheServiceTabShowsTheStoredSwitches)
 // The settings page shows the switches as stored, reached from the tray's menu.
 TEST_F(AssembledWindowCaseTest, TheServiceSettingsShowTheStoredSwitches)
 {
-    storeServiceSwitches();
+    const ServiceSwitchesOn switches;
     QTimer::singleShot(200, window.data(), [this] {
         auto* menu = qobject_cast<QMenu*>(window->trayIcon()->contextMenu());
         if (!menu)

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 using vorq::EmojiMainWidget;
 using vorq::InviteCommentsDialog;
@@ -32,10 +33,24 @@ using uitest::TipCatcher;
 class InviteCommentsDialogTest : public WorkbenchTest
 {
 protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (!HasFatalFailure())
+            m_found = storedMessage();
+    }
+    // A confirmed text is the shop's: the later cases' settings pages show the one found.
     void TearDown() override
     {
         EmojiMainWidget::closeEmojiWidget();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!m_found || storedMessage() == *m_found)
+            return;
+        auto stored = std::make_shared<int>(0);
+        const auto waiter = VORQCore::shareInstance()->waiterService();
+        waiter->settingInviteMessage(*m_found, [stored](int code) { *stored = code; });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return *stored == 1 && storedMessage() == *m_found; }, 10000))
+            << "the invitation was not put back: " << storedMessage().toStdString();
     }
 
     static std::unique_ptr<InviteCommentsDialog> open(const QString& text)
@@ -55,6 +70,9 @@ protected:
     {
         return VORQCore::shareInstance()->waiterService()->inviteMessage();
     }
+
+private:
+    std::optional<QString> m_found;
 };
 
 TEST_F(InviteCommentsDialogTest, LengthsFromOneToFiftyAreStored)

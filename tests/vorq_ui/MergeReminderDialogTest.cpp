@@ -90,11 +90,14 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(96, kSkin);
+        // The dialog is made once and kept: one an earlier case (or a tray) left has that
+        // case's scale, main window and chosen row. Each case here makes its own.
+        delete MergeReminderDialog::current();
         m_mainWindow = std::make_unique<QWidget>();
     }
     void TearDown() override
     {
-        MergeReminderDialog::hideDialog();
+        delete MergeReminderDialog::current();
         testsupport::pumpFor(20);
         WorkbenchTest::TearDown();
     }

@@ -633,35 +633,34 @@ class SettingsScenesTest : public SettingsAreasTest
 protected:
     void TearDown() override
     {
-        // The stand-in's own list again (an array), for the pages of the cases after.
+        // The stand-in's own list again, empty, for the pages of the cases after: the
+        // refresh's switch, which the stand-in keeps as written, goes with the clear after it.
+        useSceneList(Json::Value(Json::arrayValue));
         scriptGateway(Json::Value(Json::objectValue));
-        useSceneList(Json::Value(), false);
         SettingsAreasTest::TearDown();
     }
 
     // The workbench stores the list the gateway answers with, as it does after a switch.
-    void useSceneList(const Json::Value& body, bool scripted = true)
+    void useSceneList(const Json::Value& body)
     {
-        if (scripted) {
-            Json::Value answers(Json::objectValue);
-            Json::Value answer(Json::objectValue);
-            answer["code"] = "0";
-            answer["msg"] = "success";
-            if (!body.isNull())
-                answer["body"] = body;
-            answers["getIntelligentSwitchList"]["json"] = answer;
-            scriptGateway(answers);
-        }
+        Json::Value answers(Json::objectValue);
+        Json::Value answer(Json::objectValue);
+        answer["code"] = "0";
+        answer["msg"] = "success";
+        if (!body.isNull())
+            answer["body"] = body;
+        answers["getIntelligentSwitchList"]["json"] = answer;
+        scriptGateway(answers);
         auto answered = std::make_shared<bool>(false);
         m_waiter->agentSwitchSet(1, "refresh", [answered](int, const std::string&) { *answered = true; });
         ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, 15000));
-        const std::string expected = scripted ? JSONUtils::stringFromJSON(body) : std::string();
+        const std::string expected = JSONUtils::stringFromJSON(body);
         auto stored = std::make_shared<std::string>();
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] {
                 m_waiter->readAgentSwitchSetting([stored](const std::string& list) { *stored = list; });
                 testsupport::pumpFor(20);
-                return scripted ? *stored == expected : stored->find("refresh") != std::string::npos;
+                return *stored == expected;
             },
             15000))
             << *stored;

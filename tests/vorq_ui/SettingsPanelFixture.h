@@ -102,7 +102,7 @@ protected:
                     m_settings->getUIMode(),           m_settings->getScaleValue(),
                     m_settings->getRepeatMarkSwitch(), m_settings->qrAutoMatching(),
                     m_settings->fakeImageCheck(),      m_settings->getCAFreeLogin(),
-                    m_settings->getCABakupUrlEnable()};
+                    m_settings->getCABakupUrlEnable(), m_settings->videoPlayer()};
         // The page reads what the login's pulls stored: the marks and the AI scenes.
         const auto waiter = VORQCore::shareInstance()->waiterService();
         ASSERT_TRUE(testsupport::pumpUntil([waiter] { return !waiter->getSettingMark().empty(); }, 15000));
@@ -132,6 +132,7 @@ protected:
             putBack(m_settings->fakeImageCheck(), m_stored->imageCheck, &SettingService::setFakeImageCheck);
             putBack(m_settings->getCAFreeLogin(), m_stored->assistantFreeLogin, &SettingService::setCAFreeLogin);
             putBack(m_settings->getCABakupUrlEnable(), m_stored->assistantBackup, &SettingService::setCABakupUrlEnable);
+            putBack(m_settings->videoPlayer(), m_stored->videoPlayer, &SettingService::setVideoPlayer);
         }
         if (m_configWasSet)
             qputenv("XDG_CONFIG_HOME", m_configBefore);
@@ -196,6 +197,7 @@ protected:
         int imageCheck;
         int assistantFreeLogin;
         int assistantBackup;
+        int videoPlayer;
     };
     std::optional<Stored> m_stored;
     QTemporaryDir m_config;

@@ -332,6 +332,12 @@ TEST_F(TabbedSettingsTest, TheSecurityTabStoresRememberPasswordAndOpensTheSite)
     EXPECT_EQ(urls.opened[0].path(), "/process/editPwd");
     EXPECT_EQ(urls.opened[0].query(), "s=1");
     EXPECT_EQ(urls.opened[1].path(), "/process/center");
+
+    // The choice the login keeps as it was found: a later settings page shows that one.
+    dropToasts(&tab);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setting saved"); }, 10000));
+    EXPECT_EQ(read(), before) << "the stored choice was not put back";
 }
 
 TEST_F(TabbedSettingsTest, TheSettingDialogAppliesLanguageSkinAndScaleAtOnce)

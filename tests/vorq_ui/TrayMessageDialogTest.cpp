@@ -58,6 +58,9 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(96, kSkin);
+        // The popup is made once and kept: one an earlier case's tray left has that case's
+        // scale and title. Each case here makes its own.
+        delete TrayMessageDialog::current();
         TrayTimings timings;
         timings.popupHoverTick = 60000; // the cases drive the ticks themselves
         TrayTimings::set(timings);

@@ -51,6 +51,10 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(96, kSkin);
+        // The card and the notice are made once and kept: those an earlier case left have
+        // that case's scale. Each case here makes its own.
+        delete TodoReminderDialog::instance(nullptr);
+        TrayNoticeDialog::closeNotice();
         TrayTimings timings;
         timings.todoReminderShow = 800;
         timings.popupHoverTick = 60000; // the cases drive the ticks themselves

@@ -68,12 +68,17 @@ protected:
         WorkbenchTest::SetUp();
         testsupport::useDpiAndSkin(96, "geekblue");
         ASSERT_TRUE(m_pictures.isValid());
+        // A close of the cases' own notes marks the stand-in's read too.
+        m_seen = seenMarks();
     }
+    // The stand-in's notes as the case found them: a later window case of the process still
+    // finds them coming up with its window.
     void TearDown() override
     {
         NewFeaturesDialog::tickMs = 1000;
         delete NewFeaturesDialog::current();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        putBack(m_seen);
     }
 
     // A picture file of that size: two colour bands, so scaling shows.
@@ -112,6 +117,7 @@ protected:
     }
 
     QTemporaryDir m_pictures;
+    SeenMarks m_seen;
 };
 
 TEST_F(NewFeaturesTest, PagingShowsOneNoticeAtATimeAndTheCloseButtonCloses)
