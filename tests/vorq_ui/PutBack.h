@@ -51,8 +51,9 @@ inline void readAllNotices()
         if (path.endsWith(QLatin1String("/notice/database/message.db")))
             store = path.toStdString();
     }
-    // No store yet: no notice came.
-    if (store.empty())
+    // No store yet, or one the notice module has not made its table in yet: no notice came.
+    if (store.empty()
+        || testsupport::sqlRowsOnFile(store, R"(SELECT "name" FROM "sqlite_master" WHERE "name" = 'NoticeMessage')").empty())
         return;
     const std::string unread = R"(SELECT "pType", "msgID" FROM "NoticeMessage" WHERE "isRemoved" = 0 AND "isRead" = 0)";
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
