@@ -168,6 +168,30 @@ QString pageAnswer(QWebEngineView& browser, const QString& script)
     return *answer;
 }
 
+// A panel view alone in a shown window, counting the pages it finished loading.
+struct PanelWindow
+{
+    QSharedPointer<Delegate> delegate = QSharedPointer<Delegate>::create();
+    QWidget window;
+    QCefWebView* view = new QCefWebView(delegate, &window, PanelPage);
+    int loads = 0;
+
+    PanelWindow()
+    {
+        (new QVBoxLayout(&window))->addWidget(view);
+        window.resize(400, 300);
+        window.show();
+        QObject::connect(view, &ICefWebView::SigLoadFinished, view, [this](bool) { ++loads; });
+    }
+    // The address loaded, once its page has finished loading.
+    bool load(const QString& url)
+    {
+        const int before = loads;
+        view->LoadUrl(url, QStringLiteral("test_view"));
+        return pumpUntil([this, before] { return loads > before; }, 20000);
+    }
+};
+
 } // namespace
 
 // An agent walks a page's bar by Tab and opens the next entry by Return, pressing Tab again
@@ -224,19 +248,12 @@ TEST(WindowsTest, TheFirstTabAfterANewPageLoadedStaysInThatPage)
 TEST(WindowsTest, ALetterTypedAsTheKeyboardComesBackToABusyPageLandsInTheFieldLeft)
 {
     standIn();
-    auto delegate = QSharedPointer<Delegate>::create();
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* view = new QCefWebView(delegate, &window, PanelPage);
-    layout->addWidget(view);
-    window.resize(400, 300);
-    window.show();
+    PanelWindow panel;
+    QCefWebView* view = panel.view;
+    QWidget& window = panel.window;
     QWidget elsewhere;
     elsewhere.resize(200, 100);
-    int loads = 0;
-    QObject::connect(view, &ICefWebView::SigLoadFinished, view, [&loads](bool) { ++loads; });
-    view->LoadUrl(pageUrl(homeHost, QStringLiteral("/web/bar.html")), QStringLiteral("test_view"));
-    ASSERT_TRUE(pumpUntil([&] { return loads == 1; }, 20000));
+    ASSERT_TRUE(panel.load(pageUrl(homeHost, QStringLiteral("/web/bar.html"))));
     auto* browser = view->findChild<QWebEngineView*>();
     ASSERT_NE(browser, nullptr);
     const auto activate = [](QWidget& shown) {
@@ -284,19 +301,11 @@ TEST(WindowsTest, ALetterTypedAsTheKeyboardComesBackToABusyPageLandsInTheFieldLe
 TEST(WindowsTest, APageLoadedWhileTheViewHoldsTheKeyboardHasIt)
 {
     standIn();
-    auto delegate = QSharedPointer<Delegate>::create();
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* view = new QCefWebView(delegate, &window, PanelPage);
-    layout->addWidget(view);
-    window.resize(400, 300);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == &window; }));
-    int loads = 0;
-    QObject::connect(view, &ICefWebView::SigLoadFinished, view, [&loads](bool) { ++loads; });
-    view->LoadUrl(pageUrl(homeHost, QStringLiteral("/web/bar.html")), QStringLiteral("test_view"));
-    ASSERT_TRUE(pumpUntil([&] { return loads == 1; }, 20000));
+    PanelWindow panel;
+    QCefWebView* view = panel.view;
+    panel.window.activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == &panel.window; }));
+    ASSERT_TRUE(panel.load(pageUrl(homeHost, QStringLiteral("/web/bar.html"))));
     auto* browser = view->findChild<QWebEngineView*>();
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return renderWidget(*view) != nullptr; }, 10000));
@@ -306,9 +315,7 @@ TEST(WindowsTest, APageLoadedWhileTheViewHoldsTheKeyboardHasIt)
     for (const char* host : {homeHost, foreignHost, homeHost, subHost, foreignHost}) {
         for (int entry = 1; entry <= 3; ++entry) {
             SCOPED_TRACE(std::string(host) + ", entry " + std::to_string(entry));
-            const int before = loads;
-            view->LoadUrl(pageUrl(host, QStringLiteral("/web/bar.html?at=%1").arg(entry)), QStringLiteral("test_view"));
-            ASSERT_TRUE(pumpUntil([&] { return loads > before; }, 20000));
+            ASSERT_TRUE(panel.load(pageUrl(host, QStringLiteral("/web/bar.html?at=%1").arg(entry))));
             const QString wanted = QStringLiteral("with the keyboard on e%1").arg(entry);
             ASSERT_TRUE(pumpUntil([&] { return pageAnswer(*browser, where) == wanted; }, 10000))
                 << "the page is " << pageAnswer(*browser, where).toStdString() << "; the keyboard on "
