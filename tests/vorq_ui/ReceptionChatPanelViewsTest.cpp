@@ -3,12 +3,14 @@
 // the history view's registration.
 #include "ReceptionChatPanelTest.h"
 
+#include "UiHarness.h"
 #include "agent/AgentChat.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_browser/VORQBrowser.h"
+#include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QImage>
@@ -31,6 +33,10 @@ class ReceptionChatPanelGoldensTest : public testsupport::InEachLanguage, public
 protected:
     void SetUp() override
     {
+        // The program starts its engine before it makes a window: the page area holds the
+        // engine's view, whether or not an earlier case of the process started it.
+        const std::string engine = startWorkbenchWithEngine(uiharness::homeDomain);
+        ASSERT_TRUE(engine.empty()) << engine;
         ReceptionChatPanelTest::SetUp();
         if (!HasFatalFailure())
             testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
@@ -53,6 +59,19 @@ protected:
         if (ready) {
             ASSERT_TRUE(testsupport::pumpUntil([&] { return ready(panel); }, 10000)) << name.toStdString();
         }
+        // The page area shows the packaged chat page once the engine has loaded it and drawn
+        // it, later on a busy machine: the picture waits for the page's empty list (its
+        // background) to reach the view.
+        auto* area = panel->findChild<ReceptionChatAreaWidget*>();
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(testsupport::pumpUntil([area] { return uiharness::scriptsRan(uiharness::pageOf(area->webWidget())); },
+                                           90000))
+            << name.toStdString() << ": the chat page did not load";
+        QWidget* view = area->webWidget()->GetWidget();
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [view] { return uiharness::colourShare(view->grab().toImage(), QColor(0xf5, 0xf6, 0xf7), 2) > 0.99; },
+            30000))
+            << name.toStdString() << ": the chat page's frame did not reach its view";
         QImage picture;
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] {
