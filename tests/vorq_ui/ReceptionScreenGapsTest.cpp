@@ -7,6 +7,7 @@
 
 #include "UiHarness.h"
 #include "PutBack.h"
+#include "QuickReplyTestKit.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/IdleWindow.h"
@@ -578,6 +579,8 @@ protected:
         uitest::readAllNotices();
         if (HasFatalFailure())
             return;
+        // The quick replies' column lists none, whatever groups an earlier case left.
+        ASSERT_TRUE(qrkit::removeAll());
         WorkbenchTimings timings;
         timings.pluginReopenDelay = 2000;
         WorkbenchTimings::set(timings);
