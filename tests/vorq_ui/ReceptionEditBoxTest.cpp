@@ -91,6 +91,9 @@ void ReceptionEditBoxTest::TearDown()
         VORQCore::shareInstance()->chatService()->removeChatListener(chat->chatId);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     testsupport::pumpFor(20);
+    // The later cases of the process find the bar as at the first start, whatever tools the
+    // case arranged.
+    storeToolsSetting(std::string());
     // The later engine cases of the process find the pages of the tests' home domain trusted.
     CefSetting engine = CefCommon::Instance()->GetCefSetting();
     engine.SetHomeDomain(m_homeDomain);
