@@ -38,9 +38,9 @@ inline void storeFigureOrder(const std::string& keys)
     ASSERT_EQ(*stored, 1) << "the store refused the figures' order";
 }
 
-// Every notice in the agent's store read, as the agent reads them in the message centre: its
-// button shows no dot, whichever case of the process pushed one.
-inline void readAllNotices()
+// The agent's notice store once the notice module has made its table in it; empty before,
+// when no notice came.
+inline std::string noticeStore()
 {
     // The user's notice store, not the merged reminders' file of the same name.
     QDirIterator files(testsupport::startUiWorkbench().root.path(), {QStringLiteral("message.db")}, QDir::Files,
@@ -51,9 +51,28 @@ inline void readAllNotices()
         if (path.endsWith(QLatin1String("/notice/database/message.db")))
             store = path.toStdString();
     }
-    // No store yet, or one the notice module has not made its table in yet: no notice came.
     if (store.empty()
         || testsupport::sqlRowsOnFile(store, R"(SELECT "name" FROM "sqlite_master" WHERE "name" = 'NoticeMessage')").empty())
+        return std::string();
+    return store;
+}
+
+// Whether the agent's store holds the notice of that id: the core stores a push after its
+// batching delay.
+inline bool noticeStored(const std::string& id)
+{
+    const std::string store = noticeStore();
+    return !store.empty()
+           && !testsupport::sqlRowsOnFile(store, R"(SELECT "msgID" FROM "NoticeMessage" WHERE "msgID" = ')" + id + "'")
+                   .empty();
+}
+
+// Every notice in the agent's store read, as the agent reads them in the message centre: its
+// button shows no dot, whichever case of the process pushed one.
+inline void readAllNotices()
+{
+    const std::string store = noticeStore();
+    if (store.empty())
         return;
     const std::string unread = R"(SELECT "pType", "msgID" FROM "NoticeMessage" WHERE "isRemoved" = 0 AND "isRead" = 0)";
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
