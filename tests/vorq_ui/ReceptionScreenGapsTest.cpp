@@ -151,26 +151,15 @@ protected:
 
     void SetUp() override
     {
-        // The activation answer is this suite's: the cases after it meet the stand-in's own.
-        const auto answer = [this](devserver::DevServer& server) {
-            m_activation = std::make_unique<KeptHandlers>(server, std::vector<std::string>{},
-                                                          std::vector<std::string>{"getBindRobotInfo4Mall"});
-            answerActivation(server);
-        };
-        bool beforeLogin = false;
-        const std::string& error = startWorkbench([&](testsupport::UiWorkbench& made) {
-                                       beforeLogin = VORQCore::shareInstance()->getToken().empty();
-                                       if (beforeLogin)
-                                           answer(made.server);
-                                       return std::string();
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        if (!beforeLogin)
-            answer(standIn());
         SessionColumnTest::SetUp();
-        if (HasFatalFailure() || beforeLogin)
+        if (HasFatalFailure())
             return;
-        // An earlier case logged the agent in: a new login's start-up pull reads the answer.
+        // The activation answer is this suite's, given once the case took the stand-in's
+        // handlers as it found them, which go back after it: the cases after it meet the
+        // stand-in's own. A new login's start-up pull reads it.
+        m_activation = std::make_unique<KeptHandlers>(standIn(), std::vector<std::string>{},
+                                                      std::vector<std::string>{"getBindRobotInfo4Mall"});
+        answerActivation(standIn());
         pullAgain();
     }
     void TearDown() override
