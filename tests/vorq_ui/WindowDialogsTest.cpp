@@ -8,6 +8,8 @@
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/NetworkService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/title/UserStateItemWidget.h"
@@ -208,6 +210,20 @@ TEST_F(WindowDialogsTest, EachStateRowSwitchesThePresenceAtTheServerAndCloses)
 
 class WindowDialogsGoldenTest : public testsupport::InEachLanguage, public WindowDialogsTest
 {
+protected:
+    void TearDown() override
+    {
+        // The keyboard sweep chose the status dialog's rows: the later cases meet the agent
+        // online, not suspended (the offline row logs out, and the next case logs in again).
+        const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+        if (core && core->networkService()->isAuthenticated()) {
+            auto answered = std::make_shared<bool>(false);
+            core->loginService()->switchPresence(1, 0, [answered](int) { *answered = true; });
+            EXPECT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, 10000))
+                << "the agent was not put back online";
+        }
+        WindowDialogsTest::TearDown();
+    }
 };
 
 TEST_P(WindowDialogsGoldenTest, TheQuitAndStatusDialogsLookAsTheirGoldens)
