@@ -65,6 +65,11 @@ protected:
         testsupport::pointerMode();
         // The sweep presses the card tab: the later cases' panels show its reminder as found.
         m_seen = seenMarks();
+        // The pictures show the card tab's reminder unread, whichever earlier case of the
+        // process listed the cards.
+        SeenMarks unread = m_seen;
+        unread.cardReminder.clear();
+        putBack(unread);
     }
     void TearDown() override
     {

@@ -388,9 +388,15 @@ TEST_F(QuickReplyTreeTest, PopupPreviewsTheCurrentCard)
     EXPECT_NE(QRPreviewDialog::openPreview()->findChild<QWidget*>("CardWidget"), nullptr);
 }
 
+// The search tip's dismissal holds for the rest of the process, and no popup made after it
+// can show the tip again: the case runs in a process of its own.
+class QuickReplySearchTipTest : public QuickReplyTreeTest
+{
+};
+
 // The search tip's "setting" link opens the agent settings, dismisses the tip for the
 // whole process and closes the popup; later popups have no tip.
-TEST_F(QuickReplyTreeTest, TheSettingLinkDismissesTheSearchTip)
+TEST_F(QuickReplySearchTipTest, TheSettingLinkDismissesTheSearchTip)
 {
     const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Answers"));
     ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("tip phrase"), QStringLiteral("tp")), 1);

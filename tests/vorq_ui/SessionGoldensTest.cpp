@@ -177,6 +177,12 @@ protected:
         uitest::forgetConsultedCustomers();
         // The to-do group counts none an earlier case left pending.
         cancelEarlierTodos();
+        // The group's opening pulls the list the case gives the stand-in, however lately a
+        // login's pull of an earlier case took the list: the client pulls it again only a
+        // while after the last time.
+        const std::string store = uitest::storeFile(QStringLiteral("waiter.db"));
+        ASSERT_FALSE(store.empty()) << "no waiter store";
+        testsupport::sqlExecOnFile(store, R"(DELETE FROM "DBKeyValue" WHERE "key" = 'BLACK_LIST_SYNC_TIME')");
     }
     void TearDown() override
     {

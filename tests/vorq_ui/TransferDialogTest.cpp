@@ -141,11 +141,20 @@ protected:
         if (!chatId.empty())
             VORQCore::shareInstance()->chatService()->removeChatListener(chatId);
         presencetest::putBackPresences(standIn());
+        // The stand-in's own answer again: the later cases' logins ask for it.
+        if (overShopScripted) {
+            EXPECT_EQ(scriptOverShop(R"({"overShop": 0, "overShopTypes": []})"), 200);
+        }
     }
 
-    // Sets the over-shop type as the server tells it.
+    // Sets the over-shop type as the server tells it, in a push and in the answer to the
+    // question a login's delayed pull asks, which could land later in the case.
     void setOverShopFive(bool five)
     {
+        overShopScripted = true;
+        ASSERT_EQ(scriptOverShop(five ? R"({"overShop": 1, "overShopTypes": [5]})"
+                                       : R"({"overShop": 1, "overShopTypes": []})"),
+                  200);
         ASSERT_EQ(postToStandIn(standIn(), "/waiter/push",
                                 parsed(five ? R"({"type": "transfer_over_shop_type", "body": [{"type": 5}]})"
                                             : R"({"type": "transfer_over_shop_type", "body": []})")),
@@ -153,6 +162,11 @@ protected:
         const int wanted = five ? 5 : 0;
         ASSERT_TRUE(testsupport::pumpUntil(
             [wanted] { return VORQCore::shareInstance()->waiterService()->overShopType() == wanted; }, 15000));
+    }
+
+    static int scriptOverShop(const char* script)
+    {
+        return postToStandIn(standIn(), "/waiter/script", parsed(script));
     }
 
     // Opens the dialog as the chat head does and waits for the organisation.
@@ -248,6 +262,7 @@ protected:
     agent::ChatPage page;
     std::string chatId;
     std::size_t firstPacket = 0;
+    bool overShopScripted = false;
 };
 
 QAdvisoryGroup* groupOf(TreeNode* node)
