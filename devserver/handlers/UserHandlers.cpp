@@ -262,9 +262,9 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         const std::string app = textOf(request["from"], "app");
         const std::string pin = textOf(request["from"], "pin");
-        Json::Value& card = m_cards[accountKeyOf(app, pin)];
-        card["app"] = app;
-        card["pin"] = pin;
+        // A profile written before any card was scripted changes the card "get_card" gave.
+        const auto known = m_cards.emplace(accountKeyOf(app, pin), unknownCard(app, pin));
+        Json::Value& card = known.first->second;
         for (const char* field : {"nickname", "avatar"}) {
             if (profile[field].isString())
                 card[field] = profile[field];
@@ -342,14 +342,8 @@ public:
         Json::Value answer(Json::arrayValue);
         for (const Json::Value& asked : body) {
             const auto known = m_cards.find(accountKeyOf(textOf(asked, "app"), textOf(asked, "pin")));
-            Json::Value card(Json::objectValue);
-            if (known != m_cards.end()) {
-                card = known->second;
-            } else {
-                card["app"] = textOf(asked, "app");
-                card["pin"] = textOf(asked, "pin");
-                card["nickname"] = textOf(asked, "pin");
-            }
+            Json::Value card = known != m_cards.end() ? known->second
+                                                      : unknownCard(textOf(asked, "app"), textOf(asked, "pin"));
             if (textOf(card, "app") == kAgentApp && !card.isMember("talloAccount"))
                 card["talloAccount"] = textOf(card, "pin");
             answer.append(card);
@@ -383,6 +377,16 @@ public:
     std::string nextPushId() { return "user-push-" + std::to_string(++m_pushes); }
 
 private:
+    // The card of an account no script named: its pin is its nickname.
+    static Json::Value unknownCard(const std::string& app, const std::string& pin)
+    {
+        Json::Value card(Json::objectValue);
+        card["app"] = app;
+        card["pin"] = pin;
+        card["nickname"] = pin;
+        return card;
+    }
+
     void putLabel(const Json::Value& label)
     {
         const std::string labelId = textOf(label, "labelId");

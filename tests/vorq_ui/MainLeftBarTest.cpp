@@ -246,6 +246,9 @@ INSTANTIATE_TEST_SUITE_P(Lists, MainLeftBarListsTest,
 // and its 0 removes the chat badge.
 TEST_F(MainLeftBarTest, UnreadCountsFromPushedMessagesAndTheChatPage)
 {
+    // The reception's count is the pushed messages' alone, whatever consultations earlier
+    // cases of the process left unread.
+    endEarlierConsultations();
     showBar();
     QWidget* column = m_bar->centerWidget();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(column, "LeftbarReception") != nullptr; }, 20000));

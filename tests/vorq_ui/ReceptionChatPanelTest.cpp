@@ -4,6 +4,7 @@
 #include "ReceptionChatPanelTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/BrowserEngine.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
@@ -77,6 +78,7 @@ void ReceptionChatPanelTest::TearDown()
 
 ReceptionChatPanelWidget* ReceptionChatPanelTest::makePanel()
 {
+    QSignalSpy mounted(VORQCefBusiness::Instance(), &VORQCefBusiness::SigPlugDidMount);
     m_panel = std::make_unique<ReceptionChatPanelWidget>();
     std::shared_ptr<uint64_t> tick = m_tick;
     m_panel->setClock([tick] { return *tick; });
@@ -84,6 +86,20 @@ ReceptionChatPanelWidget* ReceptionChatPanelTest::makePanel()
     VORQBrowser::Instance()->SetCefViewMap(QStringLiteral("reception_frame_webview"), &m_receptionPage);
     m_panel->resize(360, 760);
     m_panel->show();
+    // With the engine running (an earlier case of the process started it) the area's own
+    // page loads, and once mounted it is given the current session again: the case's
+    // switches come after that, not among it.
+    if (testsupport::browserEngineStarted()) {
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                for (const QList<QVariant>& page : mounted)
+                    if (page.value(0).toString() == QLatin1String("reception_frame_webview"))
+                        return true;
+                return false;
+            },
+            30000))
+            << "the area's message page never mounted";
+    }
     return m_panel.get();
 }
 

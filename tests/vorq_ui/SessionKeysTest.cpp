@@ -155,7 +155,10 @@ protected:
         if (m_away) {
             // The agent in another window from the login on: the keyboard went to the
             // screen's first control for want of the list, and the first customers come and
-            // one opens while the window is behind.
+            // one opens while the window is behind. The new-feature notes, due when no
+            // earlier case of the process saw them go, would take the keyboard later.
+            ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
+            window->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
             ASSERT_TRUE(testsupport::pumpUntil([this] {
                 return QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget());

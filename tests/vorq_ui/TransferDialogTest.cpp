@@ -397,6 +397,9 @@ TEST_F(TransferDialogTest, TheHoverButtonsTransferDirectlyAndTheDialogClosesOnSu
     tree->viewport()->repaint();
     const QRect night = visibleRow(tree, 1);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, night.center());
+    // The button comes up again, as the agent's does: Qt holds it pressed until then, and a
+    // later case's pointer would move with it held (no tip shows then).
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, night.center());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return received("chat_transfer_group") == 1; }, 10000));
     EXPECT_EQ(receivedPackets("chat_transfer_group")[0]["body"]["groupId"].asInt64(), 12);
 }
