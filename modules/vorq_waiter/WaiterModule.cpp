@@ -77,12 +77,16 @@ void WaiterModule::didQuit()
     if (!d || !d->queue)
         return;
     d->quitting.store(true);
-    // What is queued still runs; once this returns no job of the module runs again.
+    // What is queued still runs; once this returns no job of the module runs again, and
+    // the one that called it here (the delegate's owner ending on the queue) reports to
+    // nobody for the rest of it.
     WaiterModulePrivate* p = d.get();
     d->queue->finish([p] {
+        p->delegate.letGo();
         if (p->storage)
             p->storage->closeDatabase();
     });
+    d->delegate.letGo();
 }
 
 void WaiterModule::cleanCache(u64 beforeTime)

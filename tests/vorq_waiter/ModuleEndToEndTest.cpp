@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <thread>
 
 using waitertest::Texts;
@@ -56,6 +57,38 @@ protected:
     waitertest::ProcessorDelegate delegate{reports, topics};
     std::shared_ptr<CloudStorageService> cloud;
     std::shared_ptr<waiter::WaiterModule> module;
+};
+
+// A delegate whose owner ends as the agent's information reaches it: so the service
+// ends when the core's last owner lets go on the waiter queue, quitting the module from
+// inside the job that reports. The reports it still gets afterwards are counted.
+class EndingDelegate : public waitertest::ProcessorDelegate
+{
+public:
+    EndingDelegate(std::shared_ptr<Texts> reports, std::shared_ptr<Texts> topics)
+        : ProcessorDelegate(reports, topics), m_reports(std::move(reports))
+    {
+    }
+    void refreshWaiterInfo(bool fromCache, const waiter::WaiterInfo& info) override
+    {
+        ProcessorDelegate::refreshWaiterInfo(fromCache, info);
+        if (std::shared_ptr<waiter::WaiterModule> owner = module.lock())
+            owner->didQuit();
+        reportsAtEnd = m_reports->size();
+    }
+
+    std::weak_ptr<waiter::WaiterModule> module;
+    std::atomic<std::size_t> reportsAtEnd{0};
+
+private:
+    std::shared_ptr<Texts> m_reports;
+};
+
+// The module over that delegate, which lives until the module has quit.
+class ModuleEndingTest : public ModuleEndToEndTest
+{
+protected:
+    EndingDelegate ending{reports, topics};
 };
 
 } // namespace
@@ -137,4 +170,23 @@ TEST_F(ModuleEndToEndTest, SessionMarksAreReadOnTheMainThreadWhileTheQueueChange
     read(2000, std::string("none"));
     quitter.join();
     read(100, std::string("none"));
+}
+
+// The service ends inside the report of the agent's information (the core's last owner
+// let go on the waiter queue): the rest of that job, the shop's avatar among it, reports
+// to nobody, instead of to the service that is gone.
+TEST_F(ModuleEndingTest, ADelegateEndingInsideAReportGetsNothingMore)
+{
+    waiter::WaiterModuleSettings settings;
+    settings.delayPullMs = 50;
+    module = std::make_shared<waiter::WaiterModule>(client, cloud, &ending, settings);
+    ending.module = module;
+    module->didChangeUser("vi.ridiru", "waiter", TimeCorrector::currentTimestamp(), dir.path().toStdString(), nullptr);
+    module->authSucceed();
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ending.reportsAtEnd.load() > 0; }, 15000));
+    // The avatar report comes right behind the agent's information, on the same job.
+    testsupport::pumpFor(500);
+    const std::vector<std::string> all = reports->all();
+    EXPECT_EQ(all.size(), ending.reportsAtEnd.load()) << all.back();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelegateLink.h"
+
 #include "vorq_core_export.h"
 #include "vorq_waiter/WaiterModels.h"
 
@@ -7,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class IWaiterDelegate;
 class SerialQueue;
 
 namespace waiter {
@@ -24,7 +25,7 @@ public:
     using Observer = std::function<void(int state, int result)>;
 
     CustomerStarredProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<WaiterStorage> storage,
-                             std::shared_ptr<WaiterNetwork> network, IWaiterDelegate* delegate)
+                             std::shared_ptr<WaiterNetwork> network, DelegateLink delegate)
         : m_queue(std::move(queue))
         , m_storage(std::move(storage))
         , m_network(std::move(network))
@@ -52,7 +53,7 @@ private:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<WaiterStorage> m_storage;
     std::shared_ptr<WaiterNetwork> m_network;
-    IWaiterDelegate* m_delegate; // not owned
+    DelegateLink m_delegate; // not owned
 
     Observer m_observer;
     std::vector<CustomerModel> m_pending;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelegateLink.h"
+
 #include "vorq_core_export.h"
 #include "vorq_base/Types.h"
 #include "vorq_waiter/WaiterModels.h"
@@ -11,7 +13,6 @@
 
 class CloudStorageRequest;
 class CloudStorageService;
-class IWaiterDelegate;
 class SerialQueue;
 
 namespace waiter {
@@ -31,7 +32,7 @@ public:
 
     NewFeaturesProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                          std::shared_ptr<WaiterNetwork> network, std::shared_ptr<WaiterStorage> storage,
-                         IWaiterDelegate* delegate)
+                         DelegateLink delegate)
         : m_queue(std::move(queue))
         , m_cloudStorage(std::move(cloudStorage))
         , m_network(std::move(network))
@@ -63,7 +64,7 @@ protected:
     std::shared_ptr<CloudStorageService> m_cloudStorage;
     std::shared_ptr<WaiterNetwork> m_network;
     std::shared_ptr<WaiterStorage> m_storage;
-    IWaiterDelegate* m_delegate; // not owned
+    DelegateLink m_delegate; // not owned
 
 private:
     void processNewFeatures(int code, std::vector<NewFeaturesModel>& features);

@@ -24,7 +24,7 @@ const char kImageFolder[] = "waiter/quick_reply";
 
 QRProcessor::QRProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                          std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<WaiterStorage> storage,
-                         IWaiterDelegate* delegate)
+                         DelegateLink delegate)
     : m_queue(queue)
     , m_cloudStorage(std::move(cloudStorage))
     , m_tcpClient(tcpClient)

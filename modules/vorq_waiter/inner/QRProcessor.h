@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelegateLink.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 #include "vorq_waiter/WaiterModels.h"
@@ -13,7 +15,6 @@
 
 class CloudStorageRequest;
 class CloudStorageService;
-class IWaiterDelegate;
 class SerialQueue;
 class TCPClient;
 
@@ -50,7 +51,7 @@ public:
     // Makes the requests object over the queue and the client.
     QRProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                 std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<WaiterStorage> storage,
-                IWaiterDelegate* delegate);
+                DelegateLink delegate);
     virtual ~QRProcessor() = default;
 
     // Keeps a vendor id that is not empty.
@@ -110,7 +111,7 @@ protected:
     std::shared_ptr<CloudStorageService> m_cloudStorage;
     std::shared_ptr<TCPClient> m_tcpClient;
     std::shared_ptr<WaiterStorage> m_storage;
-    IWaiterDelegate* m_delegate; // not owned
+    DelegateLink m_delegate; // not owned
 
 private:
     // Counts an edit stored in waiter.db and reports the type.

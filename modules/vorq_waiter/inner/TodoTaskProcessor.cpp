@@ -73,7 +73,7 @@ bool sameCustomer(const TodoTaskModel& a, const TodoTaskModel& b)
 } // namespace
 
 TodoTaskProcessor::TodoTaskProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<WaiterStorage> storage,
-                                     std::shared_ptr<TCPClient> tcpClient, IWaiterDelegate* delegate)
+                                     std::shared_ptr<TCPClient> tcpClient, DelegateLink delegate)
     : m_queue(queue)
     , m_storage(std::move(storage))
     , m_tcpClient(tcpClient)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelegateLink.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 #include "vorq_waiter/WaiterModels.h"
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class IWaiterDelegate;
 class SerialQueue;
 class TCPClient;
 
@@ -31,7 +32,7 @@ public:
 
     // Makes the to-do gateway object over the queue and the client.
     TodoTaskProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<WaiterStorage> storage,
-                      std::shared_ptr<TCPClient> tcpClient, IWaiterDelegate* delegate);
+                      std::shared_ptr<TCPClient> tcpClient, DelegateLink delegate);
     virtual ~TodoTaskProcessor() = default;
 
     // The vendor id the requests send. Another vendor starts without the last one's
@@ -75,7 +76,7 @@ protected:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<WaiterStorage> m_storage;
     std::shared_ptr<TCPClient> m_tcpClient;
-    IWaiterDelegate* m_delegate; // not owned
+    DelegateLink m_delegate; // not owned
 
 private:
     std::shared_ptr<TodoTaskModel> storedTask(const std::string& venderId, const std::string& appID,

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "DelegateLink.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 
 class CloudStorageService;
-class IWaiterDelegate;
 class SerialQueue;
 class TCPClient;
 
@@ -39,7 +40,7 @@ struct WaiterComponentArgs
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<TCPClient> tcpClient;
     std::shared_ptr<CloudStorageService> cloudStorage;
-    IWaiterDelegate* delegate = nullptr;         // not owned
+    DelegateLink delegate;         // not owned
     IWaiterNetworkListener* listener = nullptr;  // the module's private part, not owned
 };
 

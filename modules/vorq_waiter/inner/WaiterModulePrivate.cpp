@@ -53,7 +53,8 @@ WaiterModulePrivate::WaiterModulePrivate(std::shared_ptr<TCPClient> tcpClient,
     args.queue = queue;
     args.tcpClient = std::move(tcpClient);
     args.cloudStorage = std::move(cloudStorage);
-    args.delegate = delegate;
+    // The member's link, which the module's quit lets go of for every component.
+    args.delegate = this->delegate;
     args.listener = this;
     WaiterComponents made = components(args);
     storage = std::move(made.storage);

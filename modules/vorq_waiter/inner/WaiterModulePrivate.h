@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelegateLink.h"
 #include "IWaiterNetworkListener.h"
 #include "vorq_base/Types.h"
 #include "vorq_waiter/WaiterModels.h"
@@ -80,7 +81,7 @@ public:
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<WaiterStorage> storage;
     std::shared_ptr<WaiterNetwork> network;
-    IWaiterDelegate* delegate; // the service's private part, not owned
+    DelegateLink delegate; // the service's private part, not owned
     std::shared_ptr<WaiterProcessor> waiterProcessor;
     std::shared_ptr<QRProcessor> qrProcessor;
     std::shared_ptr<TipOffHttp> tipOffHttp;

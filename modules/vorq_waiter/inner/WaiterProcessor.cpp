@@ -27,7 +27,7 @@ const char kCurrentWaiterInfo[] = "CURRENT_WAITER_INFO";
 
 WaiterProcessor::WaiterProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                                  std::shared_ptr<WaiterNetwork> network, std::shared_ptr<WaiterStorage> storage,
-                                 IWaiterDelegate* delegate)
+                                 DelegateLink delegate)
     : m_queue(std::move(queue))
     , m_cloudStorage(std::move(cloudStorage))
     , m_network(std::move(network))

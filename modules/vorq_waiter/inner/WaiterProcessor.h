@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelegateLink.h"
+
 #include "CappedTextMap.h"
 
 #include "vorq_base/Types.h"
@@ -17,7 +19,6 @@
 #include <vector>
 
 class CloudStorageService;
-class IWaiterDelegate;
 class SerialQueue;
 
 namespace waiter {
@@ -51,7 +52,7 @@ public:
     // Also fills the built-in consult-entrance names, once per process.
     WaiterProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                     std::shared_ptr<WaiterNetwork> network, std::shared_ptr<WaiterStorage> storage,
-                    IWaiterDelegate* delegate);
+                    DelegateLink delegate);
     // Releases the network, the storage and the queue first.
     virtual ~WaiterProcessor();
 
@@ -382,7 +383,7 @@ protected:
     std::shared_ptr<CloudStorageService> m_cloudStorage;
     std::shared_ptr<WaiterNetwork> m_network;
     std::shared_ptr<WaiterStorage> m_storage;
-    IWaiterDelegate* m_delegate; // not owned; may be null
+    DelegateLink m_delegate; // not owned; may be null
 
 private:
     // What belongs to one user; another user starts from the defaults.
