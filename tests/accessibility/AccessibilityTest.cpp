@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -2083,6 +2084,47 @@ void Accessibility::pageComeBackToByTab(bool withReader)
                 << said.mid(std::max(0, int(said.size()) - 4)).join(QStringLiteral(" | ")).toStdString();
         }
     }
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// A reader moves the focus to a conversation of the chat page while the program's window
+// is not active (another program's window is), and the window is then come back to: the
+// conversation is told focused once the page's view has the keyboard, the last the reader
+// hears and the one node that says it has the keyboard, not the view alone (told the
+// conversation while the view had not the keyboard, readers were told nothing of it).
+TEST_F(Accessibility, AReadersMoveIntoAPageIsToldOnceTheViewHasTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(run->probe().connect(testsupport::slowed(30000)));
+    ASSERT_TRUE(act("chat page", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^聊天$"),
+                    QStringLiteral("Toggle")));
+    const QString conversation = QString::fromUtf8("^退货专员");
+    ASSERT_TRUE(step("conversation shown", [&] { return !found(kMainTitle, QStringLiteral("push button"), conversation).isEmpty(); }));
+    const unsigned long mainWindow = e2e::focusedWindow();
+    const auto activeWindow = [&] {
+        return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("focus")}}).value(QStringLiteral("active")).toString();
+    };
+    // Another program's window: this process's.
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    e2e::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(elsewhere.winId())});
+    ASSERT_TRUE(step("the program's window left", [&] { return activeWindow().isEmpty(); })) << activeWindow().toStdString();
+    const int mark = heardMark();
+    ASSERT_TRUE(act("conversation focused", kMainTitle, QStringLiteral("push button"), conversation, QStringLiteral("SetFocus")));
+    // The engine tells the conversation focused while the window is away.
+    testsupport::pumpFor(testsupport::slowed(1500));
+    e2e::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(mainWindow)});
+    ASSERT_TRUE(step("the program's window back", [&] { return !activeWindow().isEmpty(); }));
+    QJsonArray focused;
+    EXPECT_TRUE(step("the conversation told", [&] {
+        const QJsonObject at = focus();
+        return QRegularExpression(conversation).match(at.value(QStringLiteral("name")).toString()).hasMatch() &&
+               keyboardOnlyAt(at, focused);
+    })) << "the reader was told last " << stopOf(focus()).toStdString() << "; " << focused.size()
+        << " nodes say they have the keyboard: " << compact(focused).toStdString() << "; it heard "
+        << compact(heard(mark, QStringLiteral("^(focus:|object:state-changed:focused)"))).toStdString();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
