@@ -30,6 +30,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -584,16 +585,24 @@ protected:
         ASSERT_TRUE(step("main menu has the keyboard", [&] {
             return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("主菜单");
         })) << compact(focus()).toStdString();
-        // The program's windows the X server shows: the menu's popup is one more.
+        // The program's windows the X server shows: the menu's popup is one not shown before
+        // the key, whatever other window of the program comes or goes meanwhile.
         const auto mapped = [&] {
-            return e2e::mappedWindows(run->pid(), QStringLiteral(".*")).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+            const QStringList shown = e2e::mappedWindows(run->pid(), QStringLiteral(".*")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return QSet<QString>(shown.begin(), shown.end());
         };
-        const int windows = mapped();
+        const QSet<QString> before = mapped();
         const int mark = heardMark();
         e2e::pressKey(QStringLiteral("space"));
-        ASSERT_TRUE(step("main menu shown", [&] { return menuShown(mark) && mapped() > windows; }));
+        QSet<QString> popups;
+        ASSERT_TRUE(step("main menu shown", [&] {
+            popups = mapped() - before;
+            return menuShown(mark) && !popups.isEmpty();
+        })) << "the reader heard a menu come: " << menuShown(mark) << ", " << popups.size()
+            << " windows more than before; it heard shown "
+            << compact(heard(mark, QStringLiteral("^object:state-changed:showing$"))).toStdString();
         e2e::pressKey(QStringLiteral("Escape"));
-        ASSERT_TRUE(step("main menu closed", [&] { return mapped() == windows; }));
+        ASSERT_TRUE(step("main menu closed", [&] { return (mapped() & popups).isEmpty(); }));
     }
 
     // Speech goes to the file: the speech service of the screen reader started with the
