@@ -1510,10 +1510,15 @@ TEST_F(Accessibility, OrcaSpeaksARefusalsReasonAndWhomATransferWentTo)
     int before = said().size();
     ASSERT_TRUE(act("send pressed", kMainTitle, QStringLiteral("push button"), kSendButton, QStringLiteral("Press")));
     // Its speech gives the wide colon and brackets as plain ones.
-    EXPECT_TRUE(step("the refusal heard with its reason", [&] {
+    const auto saidRefusal = [&] {
         return said().mid(before).contains(
             QRegularExpression(QString::fromUtf8("发送失败[：:] ?Refunds take three days ?[（(]含有敏感词[）)]")));
-    }, testsupport::slowed(10000))) << said().mid(before).toStdString();
+    };
+    // A reader behind the program on a busy machine comes to it once it has taken what came
+    // before: waited for while it works, then for its speech.
+    quietReader(spoken, saidRefusal, testsupport::slowed(kBehindReaderMs));
+    EXPECT_TRUE(step("the refusal heard with its reason", saidRefusal, testsupport::slowed(10000)))
+        << said().mid(before).toStdString() << "\nits log on it:\n" << readerLogOn(QStringLiteral("Refunds")).toStdString();
 
     // The transfer by keys: Ctrl+R from the box, Down to the colleague, Return.
     e2e::pressKey(QStringLiteral("shift+space"));
@@ -1540,9 +1545,11 @@ TEST_F(Accessibility, OrcaSpeaksARefusalsReasonAndWhomATransferWentTo)
         QString::fromUtf8("已将 ?cust1 ?转给 ?%1.*该咨询仍打开.*只读").arg(QRegularExpression::escape(account)));
     before = said().size();
     e2e::pressKey(QStringLiteral("Return"));
-    EXPECT_TRUE(step("the transfer heard with whom and what is open", [&] {
-        return said().mid(before).contains(heardTransfer);
-    }, testsupport::slowed(10000))) << colleague.toStdString() << ": " << said().mid(before).toStdString();
+    const auto saidTransfer = [&] { return said().mid(before).contains(heardTransfer); };
+    quietReader(spoken, saidTransfer, testsupport::slowed(kBehindReaderMs));
+    EXPECT_TRUE(step("the transfer heard with whom and what is open", saidTransfer, testsupport::slowed(10000)))
+        << colleague.toStdString() << ": " << said().mid(before).toStdString() << "\nits log on it:\n"
+        << readerLogOn(QStringLiteral("cust1")).toStdString();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
