@@ -1316,8 +1316,8 @@ const int kCaretWaitMs = 500;
 
 // The web engine's interfaces come from a library built without type information, whose
 // virtual tables the undefined-behaviour sanitizer takes for no object's: the functions that
-// call interfaces of any origin (these three, pageFocusAway and documentBehindItsFocus) are
-// left out of its check of dynamic types.
+// call interfaces of any origin (these and those below that read a page's nodes) are left
+// out of its check of dynamic types.
 __attribute__((no_sanitize("vptr"))) void deliverHeldCaret(QAccessible::Id field)
 {
     HeldCaret& held = heldCaret();
@@ -1348,6 +1348,16 @@ __attribute__((no_sanitize("vptr"))) bool caretHeld(QAccessibleEvent* event, QAc
     return true;
 }
 
+// The view of a web page's node: the widget of its nearest holder with one.
+__attribute__((no_sanitize("vptr"))) QWidget* viewOf(QAccessibleInterface* iface)
+{
+    for (QAccessibleInterface* up = iface ? iface->parent() : nullptr; up; up = up->parent()) {
+        if (auto* view = qobject_cast<QWidget*>(up->object()))
+            return view;
+    }
+    return nullptr;
+}
+
 // Whether the node is a web page's (it has no object of its own) in a view that has not the
 // keyboard: the page moves its focus out of readers' way when the keyboard leaves it, and
 // the engine tells that focus as if the keyboard had come.
@@ -1355,13 +1365,46 @@ __attribute__((no_sanitize("vptr"))) bool pageFocusAway(QAccessibleInterface* if
 {
     if (!iface || iface->object())
         return false;
-    for (QAccessibleInterface* up = iface->parent(); up; up = up->parent()) {
-        if (auto* view = qobject_cast<QWidget*>(up->object())) {
-            const QWidget* keyboard = QApplication::focusWidget();
-            return !keyboard || (keyboard != view && !view->isAncestorOf(keyboard));
-        }
-    }
-    return false;
+    const QWidget* view = viewOf(iface);
+    if (!view)
+        return false;
+    const QWidget* keyboard = QApplication::focusWidget();
+    return !keyboard || (keyboard != view && !view->isAncestorOf(keyboard));
+}
+
+// A web page's node told it has the focus while its view had not the keyboard yet: a
+// reader moving the focus into a page (its own move to a node of it) gets the node focused
+// before Qt gives the view the keyboard, when the program's window is not active or under
+// load. Held until the view has the keyboard, and dropped when the keyboard goes elsewhere
+// first: the page's document and the node hidden from readers where the page's focus rests
+// are never held, nor told later.
+struct HeldPageFocus
+{
+    QAccessible::Id node = 0;
+    QPointer<QWidget> view;
+};
+HeldPageFocus& heldPageFocus()
+{
+    static HeldPageFocus held;
+    return held;
+}
+
+// Keeps the page's node whose focus is dropped for a view without the keyboard, when a reader
+// can be on it: not the document, and on the screen (the node the focus rests on has no size).
+__attribute__((no_sanitize("vptr"))) void holdPageFocus(QAccessibleInterface* iface)
+{
+    if (iface->role() == QAccessible::WebDocument || iface->rect().isEmpty())
+        return;
+    heldPageFocus() = HeldPageFocus{QAccessible::uniqueId(iface), viewOf(iface)};
+}
+
+// A focus told: a page's node keeps no held focus, nor does a widget outside the held view.
+__attribute__((no_sanitize("vptr"))) void focusTold(QAccessibleInterface* iface)
+{
+    HeldPageFocus& held = heldPageFocus();
+    auto* widget = qobject_cast<QWidget*>(iface->object());
+    if (!widget || !held.view || (widget != held.view && !held.view->isAncestorOf(widget)))
+        held = HeldPageFocus{};
 }
 
 // Whether the node is a web page's document told it has the focus while a node of it that
@@ -1388,8 +1431,11 @@ __attribute__((no_sanitize("vptr"))) bool documentBehindItsFocus(QAccessibleInte
 // at all when it shows nothing): a reader hears that a character came or went, never which.
 __attribute__((no_sanitize("vptr"))) void keepSecrets(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::Focus &&
-        (pageFocusAway(event->accessibleInterface()) || documentBehindItsFocus(event->accessibleInterface())))
+    if (event->type() == QAccessible::Focus && pageFocusAway(event->accessibleInterface())) {
+        holdPageFocus(event->accessibleInterface());
+        return;
+    }
+    if (event->type() == QAccessible::Focus && documentBehindItsFocus(event->accessibleInterface()))
         return;
     // The table took this change before the handler was called; the bridge tells readers
     // nothing of it, and a second delivery would move the table's rows twice.
@@ -1398,6 +1444,7 @@ __attribute__((no_sanitize("vptr"))) void keepSecrets(QAccessibleEvent* event)
     if (caretHeld(event, event->accessibleInterface()))
         return;
     if (event->type() == QAccessible::Focus && event->accessibleInterface()) {
+        focusTold(event->accessibleInterface());
         deliver(event);
         deliverHeldCaret(QAccessible::uniqueId(event->accessibleInterface()));
         return;
@@ -1432,6 +1479,29 @@ __attribute__((no_sanitize("vptr"))) void keepSecrets(QAccessibleEvent* event)
 }
 
 } // namespace
+
+__attribute__((no_sanitize("vptr"))) void Accessibility::pageTookKeyboard(QWidget* view, bool pageMovesFocus)
+{
+    HeldPageFocus& held = heldPageFocus();
+    if (!held.node || held.view != view)
+        return;
+    if (pageMovesFocus) {
+        held = HeldPageFocus{};
+        return;
+    }
+    // After the view's own focus, which Qt tells once the view has taken the keyboard.
+    const QAccessible::Id node = held.node;
+    QTimer::singleShot(0, view, [node] {
+        if (heldPageFocus().node != node)
+            return;
+        heldPageFocus() = HeldPageFocus{};
+        QAccessibleInterface* iface = QAccessible::accessibleInterface(node);
+        if (!iface || !iface->isValid() || !iface->state().focused || pageFocusAway(iface))
+            return;
+        QAccessibleEvent told(iface, QAccessible::Focus);
+        keepSecrets(&told);
+    });
+}
 
 void Accessibility::install()
 {

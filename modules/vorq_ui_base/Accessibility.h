@@ -27,6 +27,11 @@ public:
     // widget is on the screen. The engine says its page shows wherever the widget is, behind
     // another page as well. Called from the widget's constructor.
     static void holdsPage(QWidget* holder);
+    // The web engine's view of a page took the keyboard, Tab, Shift+Tab or a click bringing
+    // it when `pageMovesFocus`. The page's node a reader moved the focus to while the view had
+    // not the keyboard yet (told then, which readers were not told) is told now, unless the
+    // keyboard went elsewhere first or the way it came moves the page's focus itself.
+    static void pageTookKeyboard(QWidget* view, bool pageMovesFocus);
     // Names the widget for readers by a translated text, now and again at every change of
     // the language, as its shown texts follow it: `source` as QT_TR_NOOP marks it in
     // `context`, the class whose translations hold it.

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -583,16 +585,24 @@ protected:
         ASSERT_TRUE(step("main menu has the keyboard", [&] {
             return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("主菜单");
         })) << compact(focus()).toStdString();
-        // The program's windows the X server shows: the menu's popup is one more.
+        // The program's windows the X server shows: the menu's popup is one not shown before
+        // the key, whatever other window of the program comes or goes meanwhile.
         const auto mapped = [&] {
-            return e2e::mappedWindows(run->pid(), QStringLiteral(".*")).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+            const QStringList shown = e2e::mappedWindows(run->pid(), QStringLiteral(".*")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return QSet<QString>(shown.begin(), shown.end());
         };
-        const int windows = mapped();
+        const QSet<QString> before = mapped();
         const int mark = heardMark();
         e2e::pressKey(QStringLiteral("space"));
-        ASSERT_TRUE(step("main menu shown", [&] { return menuShown(mark) && mapped() > windows; }));
+        QSet<QString> popups;
+        ASSERT_TRUE(step("main menu shown", [&] {
+            popups = mapped() - before;
+            return menuShown(mark) && !popups.isEmpty();
+        })) << "the reader heard a menu come: " << menuShown(mark) << ", " << popups.size()
+            << " windows more than before; it heard shown "
+            << compact(heard(mark, QStringLiteral("^object:state-changed:showing$"))).toStdString();
         e2e::pressKey(QStringLiteral("Escape"));
-        ASSERT_TRUE(step("main menu closed", [&] { return mapped() == windows; }));
+        ASSERT_TRUE(step("main menu closed", [&] { return (mapped() & popups).isEmpty(); }));
     }
 
     // Speech goes to the file: the speech service of the screen reader started with the
@@ -1500,10 +1510,15 @@ TEST_F(Accessibility, OrcaSpeaksARefusalsReasonAndWhomATransferWentTo)
     int before = said().size();
     ASSERT_TRUE(act("send pressed", kMainTitle, QStringLiteral("push button"), kSendButton, QStringLiteral("Press")));
     // Its speech gives the wide colon and brackets as plain ones.
-    EXPECT_TRUE(step("the refusal heard with its reason", [&] {
+    const auto saidRefusal = [&] {
         return said().mid(before).contains(
             QRegularExpression(QString::fromUtf8("发送失败[：:] ?Refunds take three days ?[（(]含有敏感词[）)]")));
-    }, testsupport::slowed(10000))) << said().mid(before).toStdString();
+    };
+    // A reader behind the program on a busy machine comes to it once it has taken what came
+    // before: waited for while it works, then for its speech.
+    quietReader(spoken, saidRefusal, testsupport::slowed(kBehindReaderMs));
+    EXPECT_TRUE(step("the refusal heard with its reason", saidRefusal, testsupport::slowed(10000)))
+        << said().mid(before).toStdString() << "\nits log on it:\n" << readerLogOn(QStringLiteral("Refunds")).toStdString();
 
     // The transfer by keys: Ctrl+R from the box, Down to the colleague, Return.
     e2e::pressKey(QStringLiteral("shift+space"));
@@ -1530,9 +1545,11 @@ TEST_F(Accessibility, OrcaSpeaksARefusalsReasonAndWhomATransferWentTo)
         QString::fromUtf8("已将 ?cust1 ?转给 ?%1.*该咨询仍打开.*只读").arg(QRegularExpression::escape(account)));
     before = said().size();
     e2e::pressKey(QStringLiteral("Return"));
-    EXPECT_TRUE(step("the transfer heard with whom and what is open", [&] {
-        return said().mid(before).contains(heardTransfer);
-    }, testsupport::slowed(10000))) << colleague.toStdString() << ": " << said().mid(before).toStdString();
+    const auto saidTransfer = [&] { return said().mid(before).contains(heardTransfer); };
+    quietReader(spoken, saidTransfer, testsupport::slowed(kBehindReaderMs));
+    EXPECT_TRUE(step("the transfer heard with whom and what is open", saidTransfer, testsupport::slowed(10000)))
+        << colleague.toStdString() << ": " << said().mid(before).toStdString() << "\nits log on it:\n"
+        << readerLogOn(QStringLiteral("cust1")).toStdString();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
@@ -2083,6 +2100,47 @@ void Accessibility::pageComeBackToByTab(bool withReader)
                 << said.mid(std::max(0, int(said.size()) - 4)).join(QStringLiteral(" | ")).toStdString();
         }
     }
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// A reader moves the focus to a conversation of the chat page while the program's window
+// is not active (another program's window is), and the window is then come back to: the
+// conversation is told focused once the page's view has the keyboard, the last the reader
+// hears and the one node that says it has the keyboard, not the view alone (told the
+// conversation while the view had not the keyboard, readers were told nothing of it).
+TEST_F(Accessibility, AReadersMoveIntoAPageIsToldOnceTheViewHasTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(run->probe().connect(testsupport::slowed(30000)));
+    ASSERT_TRUE(act("chat page", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^聊天$"),
+                    QStringLiteral("Toggle")));
+    const QString conversation = QString::fromUtf8("^退货专员");
+    ASSERT_TRUE(step("conversation shown", [&] { return !found(kMainTitle, QStringLiteral("push button"), conversation).isEmpty(); }));
+    const unsigned long mainWindow = e2e::focusedWindow();
+    const auto activeWindow = [&] {
+        return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("focus")}}).value(QStringLiteral("active")).toString();
+    };
+    // Another program's window: this process's.
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    e2e::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(elsewhere.winId())});
+    ASSERT_TRUE(step("the program's window left", [&] { return activeWindow().isEmpty(); })) << activeWindow().toStdString();
+    const int mark = heardMark();
+    ASSERT_TRUE(act("conversation focused", kMainTitle, QStringLiteral("push button"), conversation, QStringLiteral("SetFocus")));
+    // The engine tells the conversation focused while the window is away.
+    testsupport::pumpFor(testsupport::slowed(1500));
+    e2e::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(mainWindow)});
+    ASSERT_TRUE(step("the program's window back", [&] { return !activeWindow().isEmpty(); }));
+    QJsonArray focused;
+    EXPECT_TRUE(step("the conversation told", [&] {
+        const QJsonObject at = focus();
+        return QRegularExpression(conversation).match(at.value(QStringLiteral("name")).toString()).hasMatch() &&
+               keyboardOnlyAt(at, focused);
+    })) << "the reader was told last " << stopOf(focus()).toStdString() << "; " << focused.size()
+        << " nodes say they have the keyboard: " << compact(focused).toStdString() << "; it heard "
+        << compact(heard(mark, QStringLiteral("^(focus:|object:state-changed:focused)"))).toStdString();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 

@@ -209,6 +209,11 @@ focused_node = [None]
 # all day holds an object's role so (its cache) whatever object the program later gives
 # that path.
 known_roles = {}
+# The sources of events whose role could not be read as they came (the program too busy to
+# answer in time), by the event's number, with the times asked: asked again when a test asks
+# what was heard, a few times at most (a source gone never answers).
+unread_sources = {}
+MOST_ASKS = 10
 
 
 def role_known(source, role):
@@ -235,6 +240,27 @@ def on_event(event):
         inner = safe(lambda: child.get_child_at_index(0)) if isinstance(child, Atspi.Accessible) else None
         entry["holds"] = role_of(inner) if inner is not None else None
     heard.append(entry)
+    if not role:
+        unread_sources[entry["seq"]] = [source, 0]
+
+
+def read_late_roles():
+    for seq, kept in list(unread_sources.items()):
+        source = kept[0]
+        role = role_of(source)
+        kept[1] += 1
+        if not role:
+            if kept[1] >= MOST_ASKS:
+                del unread_sources[seq]
+            continue
+        del unread_sources[seq]
+        entry = heard[seq - 1]
+        entry["role"] = role
+        entry["reader_role"] = role if not entry["reader_role"] else entry["reader_role"]
+        entry["name"] = entry["name"] or name_of(source)
+        path = entry["path"]
+        if path and not known_roles.get(path):
+            known_roles[path] = role
 
 
 def listen():
@@ -267,6 +293,7 @@ def watch_warnings():
 
 
 def heard_matching(request):
+    read_late_roles()
     found = []
     for entry in heard:
         if entry["seq"] <= request.get("after", 0):

@@ -35,7 +35,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 
 #include <functional>
@@ -46,6 +48,62 @@
 using namespace vorq;
 
 namespace mainwindowwebchattest {
+
+// Holds the engine's widget's focus-in back a while, once the view that holds the widget
+// has seen it: the view's word that the keyboard came reaches the page before the engine's
+// focus and activation do, as on a busy machine.
+class EngineFocusLate : public QObject
+{
+public:
+    static constexpr int kLateMs = 600;
+
+    explicit EngineFocusLate(QWidget* engine) : m_engine(engine), m_view(engine->parentWidget())
+    {
+        // After the view's filter in the order filters are asked (the last installed first).
+        m_engine->removeEventFilter(m_view);
+        m_engine->installEventFilter(this);
+        m_engine->installEventFilter(m_view);
+    }
+    ~EngineFocusLate() override
+    {
+        if (m_engine)
+            m_engine->removeEventFilter(this);
+    }
+
+    int held() const { return m_held; }
+    int passed() const { return m_passed; }
+    // Once held, every focus-in the engine was kept from has reached it.
+    bool passedAll() const { return m_held > 0 && m_passed == m_held; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || m_passing)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        ++m_held;
+        QTimer::singleShot(kLateMs, this, [this, reason] {
+            ++m_passed;
+            if (!m_engine || !m_view)
+                return;
+            // The engine alone: the view has told the page already.
+            m_engine->removeEventFilter(m_view);
+            m_passing = true;
+            QFocusEvent late(QEvent::FocusIn, reason);
+            QCoreApplication::sendEvent(m_engine, &late);
+            m_passing = false;
+            m_engine->installEventFilter(m_view);
+        });
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_engine;
+    QPointer<QWidget> m_view;
+    bool m_passing = false;
+    int m_held = 0;
+    int m_passed = 0;
+};
 
 const int kPageMs = 60000;
 // How long a key may take to move the keyboard on a busy machine.
@@ -462,6 +520,25 @@ TEST_F(MainWindowWebChatTest, APageComeBackToByTabStartsAtItsEndNotWhereItWasLef
              EXPECT_TRUE(testsupport::pumpUntil(inView, kStepMs)) << "the keyboard is on " << nameOf(QApplication::focusWidget());
          },
          "'editor'"},
+        {"another window, then back, the engine's focus late",
+         [&] {
+             elsewhere.show();
+             elsewhere.activateWindow();
+         },
+         [&] {
+             EngineFocusLate late(uiharness::inputOf(m_web));
+             elsewhere.hide();
+             window->activateWindow();
+             EXPECT_TRUE(testsupport::pumpUntil(
+                 [&] {
+                     keepTheKeyboard();
+                     return inView() && late.passedAll();
+                 },
+                 kStepMs))
+                 << "the keyboard is on " << nameOf(QApplication::focusWidget()) << ", the engine's focus held "
+                 << late.held() << " times, passed " << late.passed();
+         },
+         "'editor'"},
     };
     // Every element the page's focus goes to, in order, as the page itself hears it; the one
     // hidden from readers where it rests while the keyboard is away is left out.
@@ -492,7 +569,8 @@ TEST_F(MainWindowWebChatTest, APageComeBackToByTabStartsAtItsEndNotWhereItWasLef
             << onPage(log).toString().toStdString();
         onPage(QStringLiteral("window.focusLog = []; true"));
         ASSERT_NO_FATAL_FAILURE(way.comeBack());
-        ASSERT_TRUE(inView());
+        ASSERT_TRUE(inView()) << "the keyboard is on " << nameOf(QApplication::focusWidget()) << ", the active window "
+                              << nameOf(QApplication::activeWindow());
         // Only the stop the keyboard came to, once or again as the page draws it anew.
         const QString stop = onPage(QString::fromLatin1(way.stop)).toString();
         ASSERT_FALSE(stop.isEmpty());

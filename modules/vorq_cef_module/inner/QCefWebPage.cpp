@@ -6,6 +6,7 @@
 #include "vorq_cef_module/ZorvanBlocker.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_common/CefHandler.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/inner/VirtualKeys.h"
@@ -467,7 +468,9 @@ bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
         // Tab or Shift+Tab: the engine takes the page's focus to its first or last stop, and
         // the page keeps it from the element it was left on.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        TellKeyboard(client_binding::KeyboardCameScript(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason));
+        const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        TellKeyboard(client_binding::KeyboardCameScript(byTab));
+        vorq::Accessibility::pageTookKeyboard(this, byTab || reason == Qt::MouseFocusReason);
     }
     if (event->type() == QEvent::FocusOut)
         TellKeyboard(client_binding::KeyboardLeftScript());
