@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QHoverEvent>
 #include <QImage>
@@ -783,7 +784,36 @@ bool TreeWidget::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
         m_itemDelegate->beginPaint(static_cast<QPaintEvent*>(event)->region());
-        const bool painted = QTreeView::viewportEvent(event);
+        // Flat rows without drops are drawn here as Qt's view draws them, less its question
+        // to the window system for the pointer at every paint (a round trip), which only
+        // the branch marks these rows lack would use.
+        const bool flat =
+            indentation() == 0 && !isAnimated() && dragDropMode() == NoDragDrop && header()->count() == 1;
+        const auto drawRows = [this](const QRegion& region) {
+            executeDelayedItemsLayout();
+            const QRect bounds = region.boundingRect();
+            const QStyleOptionViewItem base = viewOptions();
+            QPainter painter(viewport());
+            for (QModelIndex row = indexAt(QPoint(0, bounds.top())); row.isValid(); row = indexBelow(row)) {
+                const QRect rect = visualRect(row);
+                if (rect.top() > bounds.bottom())
+                    break;
+                QStyleOptionViewItem option = base;
+                option.rect = QRect(0, rect.top(), viewport()->width(), rect.height());
+                if (!region.intersects(option.rect))
+                    continue;
+                if (isExpanded(row))
+                    option.state |= QStyle::State_Open;
+                if (m_model->hasChildren(row))
+                    option.state |= QStyle::State_Children;
+                if (row.sibling(row.row() + 1, 0).isValid())
+                    option.state |= QStyle::State_Sibling;
+                drawRow(&painter, option, row);
+            }
+            return true;
+        };
+        const bool painted =
+            flat ? drawRows(static_cast<QPaintEvent*>(event)->region()) : QTreeView::viewportEvent(event);
         const QRegion rows = m_itemDelegate->endPaint();
         if (m_rowsHideBackground) {
             QPainter painter(viewport());
