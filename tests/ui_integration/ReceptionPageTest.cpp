@@ -518,7 +518,8 @@ TEST_F(ReceptionPageTest, AMinuteOfMessagesIsFormattedOnceAcrossTheListsRedraws)
 // A switch of chats as the desktop pushes it (clean, change, the agent's font again, the
 // customer, clean, the first page): until the first page comes, the last chat's rows stay
 // painted and nothing of the page is restyled, so the frame after the page is the new chat,
-// not an empty list; a list emptied with no page after it empties all the same.
+// not an empty list, and the first page takes them away in one removal; a list emptied with
+// no page after it empties all the same.
 TEST_F(ReceptionPageTest, ASwitchOfChatsLeavesTheLastRowsPaintedAndRestylesNothingUntilTheNextPage)
 {
     vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
@@ -569,6 +570,11 @@ TEST_F(ReceptionPageTest, ASwitchOfChatsLeavesTheLastRowsPaintedAndRestylesNothi
                 seen.atFirstPage = {removed: seen.removed, restyled: seen.restyled,
                     rows: document.querySelectorAll('#list .row').length};
                 window.onMasterMessage = real;
+                const result = real(e);
+                // Each change of the list's rows while it is shown: its nodes removed and added.
+                seen.changes = observer.takeRecords().filter((r) => r.type === 'childList')
+                    .map((r) => '-' + r.removedNodes.length + '+' + r.addedNodes.length);
+                return result;
             }
             return real(e);
         };
@@ -586,6 +592,9 @@ TEST_F(ReceptionPageTest, ASwitchOfChatsLeavesTheLastRowsPaintedAndRestylesNothi
         << ids();
     EXPECT_EQ(evaluate(page(), "JSON.stringify(window.__switch.atFirstPage)").toString().toStdString(),
               R"({"removed":0,"restyled":0,"rows":5})");
+    // The last chat's rows and lines go at once with the first page, not one by one.
+    EXPECT_EQ(evaluate(page(), "window.__switch.changes.filter((c) => !c.startsWith('-0')).length").toInt(), 1)
+        << evaluate(page(), "window.__switch.changes.join(' ')").toString().toStdString();
     // The chat is the new one: the last one's rows are gone, its font kept.
     EXPECT_EQ(rows().size(), 5u);
     EXPECT_EQ(evaluate(page(), "document.documentElement.style.getPropertyValue('--chat-font-size')")

@@ -688,6 +688,44 @@ TEST_F(ReceptionEditBoxTest, DraftsFollowTheSessionAndALateDraftIsDropped)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box) == QStringLiteral("B's own draft"); }));
 }
 
+// A switch away from a box that holds nothing leaves the box as it is: it is not emptied
+// again, nor its tool bar laid out again in the order it has; a text typed there and
+// deleted goes with its chat all the same: an undo in the next chat brings nothing of it back.
+TEST_F(ReceptionEditBoxTest, ASwitchFromAnEmptyBoxEmptiesAndLaysOutNothingAndLeavesNothingToUndo)
+{
+    OpenChat& a = open("blanka", true);
+    OpenChat& b = open("blankb", true);
+    OpenChat& c = open("blankc", true);
+    ReceptionEditBoxWidget* box = makeBox(a);
+    ASSERT_TRUE(plainText(box).isEmpty());
+    struct Layouts : QObject
+    {
+        int requests = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            requests += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } layouts;
+    box->installEventFilter(&layouts);
+    QSignalSpy changes(box->textEdit(), &QTextEdit::textChanged);
+    box->switchSession(b.chatId, b.info);
+    testsupport::pumpFor(200);
+    box->removeEventFilter(&layouts);
+    EXPECT_EQ(changes.count(), 0) << "the empty box was emptied again";
+    EXPECT_EQ(layouts.requests, 0) << "the box was laid out again";
+
+    type(box, QStringLiteral("not for C"));
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(box->textEdit(), Qt::Key_Backspace);
+    ASSERT_TRUE(plainText(box).isEmpty());
+    box->switchSession(c.chatId, c.info);
+    testsupport::pumpFor(200);
+    QTest::keyClick(box->textEdit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(plainText(box).isEmpty()) << plainText(box).toStdString();
+    EXPECT_FALSE(box->textEdit()->document()->isUndoAvailable());
+}
+
 // Return, then a switch before the chat took the message: the message goes out once and is
 // not kept as the draft of the session left, so coming back shows an empty box.
 TEST_F(ReceptionEditBoxTest, AMessageOnItsWayIsNoDraftOfTheSessionLeft)

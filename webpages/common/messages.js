@@ -402,10 +402,16 @@
                 emptied.timer = setTimeout(dropShown, EMPTIED_SHOWN_MS);
         }
         function dropShown() {
-            clearTimeout(emptied.timer);
-            for (const node of emptied.nodes)
+            for (const node of forgetShown())
                 node.remove();
+        }
+        // Forgets them, for a caller that empties the whole list: one removal of every row
+        // there, not one for each.
+        function forgetShown() {
+            clearTimeout(emptied.timer);
+            const nodes = emptied.nodes;
             emptied.nodes = [];
+            return nodes;
         }
 
         // The whole list anew; the scroll position stays (a caller moves it on purpose).
@@ -459,7 +465,7 @@
         let rowHeight = ROW_HEIGHT_GUESS;
         function renderNewest() {
             const keyboard = keyboardInList();
-            dropShown();
+            forgetShown();
             dropAbove();
             container.textContent = '';
             // A list not laid out (hidden) has no view to fill: all of it at once.

@@ -58,6 +58,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -446,11 +447,17 @@ void ReceptionEditBoxWidget::slotSortToolsButton(std::string json)
         button->setVisible(tool.visible);
         moved.append(button);
     }
-    for (int i = 0; i < moved.size(); ++i) {
-        m_toolLayout->removeWidget(moved[i]);
-        m_toolLayout->insertWidget(kToolBase + i, moved[i]);
+    // Laid out again only when the order changed, not at every switch of chats.
+    bool inOrder = true;
+    for (int i = 0; i < moved.size(); ++i)
+        inOrder = inOrder && m_toolLayout->indexOf(moved[i]) == kToolBase + i;
+    if (!inOrder) {
+        for (int i = 0; i < moved.size(); ++i) {
+            m_toolLayout->removeWidget(moved[i]);
+            m_toolLayout->insertWidget(kToolBase + i, moved[i]);
+        }
+        m_toolLayout->update();
     }
-    m_toolLayout->update();
     orderTabStops();
 }
 
@@ -977,7 +984,11 @@ void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const Q
     const Json::Value quote = draftQuote();
     slotHideQuoteWidget();
     saveDraft(previous, previousChat, quote);
-    clearOwnText();
+    // A box with nothing in it and nothing to undo stays as it is: clearing it again would
+    // lay it out and paint it anew before the next chat is shown.
+    const QTextDocument* document = m_textEdit->document();
+    if (!m_textEdit->isEmpty() || document->isUndoAvailable() || document->isRedoAvailable())
+        clearOwnText();
     m_textEdit->resetFocus();
     if (m_settingService)
         slotSortToolsButton(m_settingService->getChatSettingInfo());
