@@ -7,6 +7,8 @@
 #include "common/SqlRows.h"
 #include "common/TestSupport.h"
 #include "common/UiWorkbench.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/NoticeService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -14,6 +16,7 @@
 #include "vorq_ui_base/GlobalSkinManager.h"
 
 #include <gtest/gtest.h>
+#include <json/value.h>
 
 #include <QDirIterator>
 #include <QString>
@@ -42,8 +45,22 @@ inline void storeFigureOrder(const std::string& keys)
 // button shows no dot, whichever case of the process pushed one.
 inline void readAllNotices()
 {
+    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
+    // The stand-in holds each notice it pushed (an earlier case's, or the day's at a login)
+    // until the store has taken it: asked to push them again until it holds none, every
+    // one is in the store to be read, none still on its way to come in unread afterwards.
+    devserver::HttpExchange redeliver;
+    redeliver.method = "POST";
+    for (int ask = 0;; ++ask) {
+        Json::Value answer;
+        ASSERT_TRUE(JSONUtils::parseJSON(workbench.server.answerAs("/notice/redeliver", redeliver).body, answer));
+        if (answer["pushed"].asUInt() == 0)
+            break;
+        ASSERT_LT(ask, 50) << answer["pushed"].asUInt() << " notices the store never took";
+        testsupport::pumpFor(200);
+    }
     // The user's notice store, not the merged reminders' file of the same name.
-    QDirIterator files(testsupport::startUiWorkbench().root.path(), {QStringLiteral("message.db")}, QDir::Files,
+    QDirIterator files(workbench.root.path(), {QStringLiteral("message.db")}, QDir::Files,
                        QDirIterator::Subdirectories);
     std::string store;
     while (store.empty() && files.hasNext()) {
