@@ -226,6 +226,10 @@ TEST_F(WorkbenchTest, BigAndBrokenBodiesNeitherCrashNorStopThePage)
     bridgeCall(page, "tcpRequest", echoRequest(9, member("still", "working")));
     const Json::Value last = awaitReplyTo(page, 9);
     EXPECT_EQ(last["code"], 1);
+    // The request of the wrong kinds names no type: refused at once, it waits for nothing (a
+    // later page under the same name would get its end).
+    const Json::Value refused = awaitReplyTo(page, 0, 1000);
+    EXPECT_EQ(refused["code"], -1) << refused.toStyledString();
     EXPECT_EQ(receivedOf("echo").size(), sent + 1);
     for (const Json::Value& reply : answers(page, "onTcpReply"))
         EXPECT_TRUE(reply["reqId"] == 1 || reply["reqId"] == 9 || reply["reqId"] == 0) << reply.toStyledString();

@@ -3,7 +3,6 @@
 // the name, with what was said in it. Over the logged-in core and the browser engine.
 #include "WorkbenchTest.h"
 
-#include "PutBack.h"
 #include "UiHarness.h"
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
@@ -171,17 +170,6 @@ protected:
             loginAgain();
         }
         ASSERT_FALSE(daySteps.empty()) << "the stand-in took no day";
-        // The day's notices reach the agent's store after the core's batching delay: they land
-        // in this case, not unread in a later one that read every notice as it began.
-        for (const Json::Value& step : daySteps) {
-            if (step["path"].asString() != "/notice/push")
-                continue;
-            for (const Json::Value& notice : step["body"]) {
-                const std::string id = notice["id"].asString();
-                ASSERT_TRUE(testsupport::pumpUntil([&id] { return uitest::noticeStored(id); }, 20000))
-                    << "the day's notice " << id << " never reached the store";
-            }
-        }
         // The day's scripted gateway answers (the web layout's offer among them) go after
         // each case with every case's own: they are given again for this one.
         for (const Json::Value& step : daySteps) {

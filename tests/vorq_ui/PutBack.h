@@ -7,6 +7,8 @@
 #include "common/SqlRows.h"
 #include "common/TestSupport.h"
 #include "common/UiWorkbench.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/NoticeService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -14,6 +16,7 @@
 #include "vorq_ui_base/GlobalSkinManager.h"
 
 #include <gtest/gtest.h>
+#include <json/value.h>
 
 #include <QDirIterator>
 #include <QString>
@@ -38,12 +41,26 @@ inline void storeFigureOrder(const std::string& keys)
     ASSERT_EQ(*stored, 1) << "the store refused the figures' order";
 }
 
-// The agent's notice store once the notice module has made its table in it; empty before,
-// when no notice came.
-inline std::string noticeStore()
+// Every notice in the agent's store read, as the agent reads them in the message centre: its
+// button shows no dot, whichever case of the process pushed one.
+inline void readAllNotices()
 {
+    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
+    // The stand-in holds each notice it pushed (an earlier case's, or the day's at a login)
+    // until the store has taken it: asked to push them again until it holds none, every
+    // one is in the store to be read, none still on its way to come in unread afterwards.
+    devserver::HttpExchange redeliver;
+    redeliver.method = "POST";
+    for (int ask = 0;; ++ask) {
+        Json::Value answer;
+        ASSERT_TRUE(JSONUtils::parseJSON(workbench.server.answerAs("/notice/redeliver", redeliver).body, answer));
+        if (answer["pushed"].asUInt() == 0)
+            break;
+        ASSERT_LT(ask, 50) << answer["pushed"].asUInt() << " notices the store never took";
+        testsupport::pumpFor(200);
+    }
     // The user's notice store, not the merged reminders' file of the same name.
-    QDirIterator files(testsupport::startUiWorkbench().root.path(), {QStringLiteral("message.db")}, QDir::Files,
+    QDirIterator files(workbench.root.path(), {QStringLiteral("message.db")}, QDir::Files,
                        QDirIterator::Subdirectories);
     std::string store;
     while (store.empty() && files.hasNext()) {
@@ -51,28 +68,9 @@ inline std::string noticeStore()
         if (path.endsWith(QLatin1String("/notice/database/message.db")))
             store = path.toStdString();
     }
+    // No store yet, or one the notice module has not made its table in yet: no notice came.
     if (store.empty()
         || testsupport::sqlRowsOnFile(store, R"(SELECT "name" FROM "sqlite_master" WHERE "name" = 'NoticeMessage')").empty())
-        return std::string();
-    return store;
-}
-
-// Whether the agent's store holds the notice of that id: the core stores a push after its
-// batching delay.
-inline bool noticeStored(const std::string& id)
-{
-    const std::string store = noticeStore();
-    return !store.empty()
-           && !testsupport::sqlRowsOnFile(store, R"(SELECT "msgID" FROM "NoticeMessage" WHERE "msgID" = ')" + id + "'")
-                   .empty();
-}
-
-// Every notice in the agent's store read, as the agent reads them in the message centre: its
-// button shows no dot, whichever case of the process pushed one.
-inline void readAllNotices()
-{
-    const std::string store = noticeStore();
-    if (store.empty())
         return;
     const std::string unread = R"(SELECT "pType", "msgID" FROM "NoticeMessage" WHERE "isRemoved" = 0 AND "isRead" = 0)";
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();

@@ -169,6 +169,12 @@ void NetworkProcess::handleRequest(const CEF_REQUEST_INFO& info)
     LOG_INFO("NetworkProcess request type=" << LogMask::text(request.msgType) << " reqId=" << request.reqId
                                             << " size=" << text.size());
 
+    // A request without a type (or with one of the wrong kind) asks the server nothing it
+    // could answer: sent, it would only wait out its time.
+    if (request.msgType.empty()) {
+        bridge::replyPlain(request, -1, "no message type");
+        return;
+    }
     if (request.msgType.compare(0, 6, "local.") == 0) {
         if (!handleLocalRequest(request))
             bridge::replyPlain(request, -1, "unhandled local protocol");
