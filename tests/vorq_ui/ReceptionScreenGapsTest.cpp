@@ -150,26 +150,15 @@ protected:
 
     void SetUp() override
     {
-        // The activation answer is this suite's: the cases after it meet the stand-in's own.
-        const auto answer = [this](devserver::DevServer& server) {
-            m_activation = std::make_unique<KeptHandlers>(server, std::vector<std::string>{},
-                                                          std::vector<std::string>{"getBindRobotInfo4Mall"});
-            answerActivation(server);
-        };
-        bool beforeLogin = false;
-        const std::string& error = startWorkbench([&](testsupport::UiWorkbench& made) {
-                                       beforeLogin = VORQCore::shareInstance()->getToken().empty();
-                                       if (beforeLogin)
-                                           answer(made.server);
-                                       return std::string();
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        if (!beforeLogin)
-            answer(standIn());
         SessionColumnTest::SetUp();
-        if (HasFatalFailure() || beforeLogin)
+        if (HasFatalFailure())
             return;
-        // An earlier case logged the agent in: a new login's start-up pull reads the answer.
+        // The activation answer is this suite's, given once the set-up took the stand-in's
+        // handlers, which each case's end puts back: the cases after it meet the stand-in's own.
+        m_activation = std::make_unique<KeptHandlers>(standIn(), std::vector<std::string>{},
+                                                      std::vector<std::string>{"getBindRobotInfo4Mall"});
+        answerActivation(standIn());
+        // A new login's start-up pull reads the answer.
         pullAgain();
     }
     void TearDown() override
