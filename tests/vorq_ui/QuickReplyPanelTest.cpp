@@ -51,9 +51,17 @@ namespace {
 class QuickReplyPanelTest : public QuickReplyTest
 {
 protected:
+    void SetUp() override
+    {
+        QuickReplyTest::SetUp();
+        // A case that opens the card tab marks its reminder seen: the later cases' panels show
+        // the reminder as this one found it.
+        m_seen = seenMarks();
+    }
     void TearDown() override
     {
         QuickReplyPanel::setSaveChooser({});
+        putBack(m_seen);
         QuickReplyTest::TearDown();
     }
 
@@ -128,6 +136,9 @@ protected:
 
     unsigned long long m_greetings = 0;
     unsigned long long m_shipping = 0;
+
+private:
+    SeenMarks m_seen;
 };
 
 TEST_F(QuickReplyPanelTest, ShowsTheGroupsOfEachTabAndHandsAChosenPhraseOn)
