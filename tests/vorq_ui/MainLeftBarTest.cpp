@@ -255,8 +255,11 @@ TEST_F(MainLeftBarTest, UnreadCountsFromPushedMessagesAndTheChatPage)
     Json::Value script(Json::objectValue);
     script["push"] = true;
     int sent = 0;
+    // Customers of this run alone: an earlier run's, ended, would come back with its unread.
+    static int run = 0;
+    const std::string ofRun = "-r" + std::to_string(++run);
     for (int customer = 1; customer <= 3; ++customer) {
-        const std::string pin = "lb-unread" + std::to_string(customer);
+        const std::string pin = "lb-unread" + std::to_string(customer) + ofRun;
         for (int i = 0; i < customer; ++i) {
             script["messages"].append(
                 agent::customerMessage(pin, pin + "-m" + std::to_string(i), "text", "hello " + std::to_string(++sent), 0));
