@@ -57,10 +57,36 @@ std::shared_ptr<QCustomerInfo> WaiterServicePrivate::addCustomerObserver(const s
     if (!cached && infoCallback)
         queryCustomerInfo(appID, pin, infoCallback);
     if (!venderId.empty() && wantsTodo)
-        m_module->refreshCustomerTodo(venderId, appID, pin);
+        refreshTodoSoon(venderId, appID, pin);
     if (!sid.empty() && wantsTags && m_module->isVenderInBizTagWhiteList())
         requestCustomerTags(venderId, sid);
     return cached;
+}
+
+void WaiterServicePrivate::refreshTodoSoon(const std::string& venderId, const std::string& appID,
+                                           const std::string& pin)
+{
+    // A list's paint binds several rows: their customers are asked after it, in one go,
+    // so that the paint wakes no other thread.
+    const std::array<std::string, 3> customer{venderId, appID, pin};
+    {
+        std::lock_guard<std::mutex> lock(customerMutex);
+        const bool scheduled = !todoRefreshes.empty();
+        if (std::find(todoRefreshes.begin(), todoRefreshes.end(), customer) == todoRefreshes.end())
+            todoRefreshes.push_back(customer);
+        if (scheduled)
+            return;
+    }
+    onMain([](WaiterServicePrivate& self) {
+        std::vector<std::array<std::string, 3>> due;
+        {
+            std::lock_guard<std::mutex> lock(self.customerMutex);
+            due.swap(self.todoRefreshes);
+        }
+        for (const auto& [vender, app, customerPin] : due)
+            if (self.m_module)
+                self.m_module->refreshCustomerTodo(vender, app, customerPin);
+    });
 }
 
 std::shared_ptr<QCustomerInfo> WaiterServicePrivate::addCustomerCache(const std::string& key, const std::string& appID,
