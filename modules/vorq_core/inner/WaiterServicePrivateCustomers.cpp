@@ -16,6 +16,8 @@
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_waiter/WaiterModule.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace {
@@ -77,16 +79,26 @@ void WaiterServicePrivate::refreshTodoSoon(const std::string& venderId, const st
         if (scheduled)
             return;
     }
-    onMain([](WaiterServicePrivate& self) {
+    std::weak_ptr<WaiterServicePrivate> weakSelf = weak_from_this();
+    const auto send = [weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
         std::vector<std::array<std::string, 3>> due;
         {
-            std::lock_guard<std::mutex> lock(self.customerMutex);
-            due.swap(self.todoRefreshes);
+            std::lock_guard<std::mutex> lock(self->customerMutex);
+            due.swap(self->todoRefreshes);
         }
         for (const auto& [vender, app, customerPin] : due)
-            if (self.m_module)
-                self.m_module->refreshCustomerTodo(vender, app, customerPin);
-    });
+            if (self->m_module)
+                self->m_module->refreshCustomerTodo(vender, app, customerPin);
+    };
+    // The main queue runs a job of the main thread at once: the timer waits for the event
+    // at hand to end.
+    if (MainQueue::isMainThread())
+        QTimer::singleShot(0, send);
+    else
+        MainQueue::asyncDispatch(send);
 }
 
 std::shared_ptr<QCustomerInfo> WaiterServicePrivate::addCustomerCache(const std::string& key, const std::string& appID,
