@@ -159,6 +159,17 @@ TEST_F(ConsultingWidgetTest, ConsultationsFillTheOnlineGroupWhichOpensByItself)
     EXPECT_TRUE(page->noReplyTimerActive());
 }
 
+// A scroll step paints the rows it brings into sight, each over its own ground: the view
+// sizes one row for all and fills no background beneath them first.
+TEST_F(ConsultingWidgetTest, TheRowsShareOneHeightAndPaintTheirOwnGround)
+{
+    openConsultations("ground", 3);
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 3));
+    EXPECT_TRUE(tree->uniformRowHeights());
+    EXPECT_TRUE(tree->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 TEST_F(ConsultingWidgetTest, TheRedrawRunsOnlyWhileAWaitIsUnderTenMinutes)
 {
     const u64 now = TimeCorrector::currentTimestamp();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -159,6 +160,9 @@ public:
     std::mutex customerMutex;
     std::map<std::string, std::vector<std::unique_ptr<QCustomerObserver>>> customerObservers;
     std::vector<std::shared_ptr<QCustomerInfo>> customerCache;
+    // Customers whose to-do state new observers asked for (vendor, app, pin), under
+    // customerMutex: asked of the waiter queue together once the main thread is free.
+    std::vector<std::array<std::string, 3>> todoRefreshes;
 
     // IWaiterDelegate, on the waiter queue.
     void encourageReceived() override;
@@ -203,6 +207,7 @@ private:
     void queryCustomerInfo(const std::string& appID, const std::string& pin,
                            std::function<void(const QCustomerInfo&)> callback);
     void requestCustomerTags(const std::string& venderId, const std::string& sid);
+    void refreshTodoSoon(const std::string& venderId, const std::string& appID, const std::string& pin);
     void scheduleCustomerTags(const std::string& venderId, const std::string& sid);
     void sendCustomerTags(const std::string& venderId, bool timerFired);
     void customerTagsReceived(const std::string& venderId, const std::vector<std::string>& sids, int code,

@@ -16,6 +16,8 @@
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_waiter/WaiterModule.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace {
@@ -57,10 +59,46 @@ std::shared_ptr<QCustomerInfo> WaiterServicePrivate::addCustomerObserver(const s
     if (!cached && infoCallback)
         queryCustomerInfo(appID, pin, infoCallback);
     if (!venderId.empty() && wantsTodo)
-        m_module->refreshCustomerTodo(venderId, appID, pin);
+        refreshTodoSoon(venderId, appID, pin);
     if (!sid.empty() && wantsTags && m_module->isVenderInBizTagWhiteList())
         requestCustomerTags(venderId, sid);
     return cached;
+}
+
+void WaiterServicePrivate::refreshTodoSoon(const std::string& venderId, const std::string& appID,
+                                           const std::string& pin)
+{
+    // A list's paint binds several rows: their customers are asked after it, in one go,
+    // so that the paint wakes no other thread.
+    const std::array<std::string, 3> customer{venderId, appID, pin};
+    {
+        std::lock_guard<std::mutex> lock(customerMutex);
+        const bool scheduled = !todoRefreshes.empty();
+        if (std::find(todoRefreshes.begin(), todoRefreshes.end(), customer) == todoRefreshes.end())
+            todoRefreshes.push_back(customer);
+        if (scheduled)
+            return;
+    }
+    std::weak_ptr<WaiterServicePrivate> weakSelf = weak_from_this();
+    const auto send = [weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        std::vector<std::array<std::string, 3>> due;
+        {
+            std::lock_guard<std::mutex> lock(self->customerMutex);
+            due.swap(self->todoRefreshes);
+        }
+        for (const auto& [vender, app, customerPin] : due)
+            if (self->m_module)
+                self->m_module->refreshCustomerTodo(vender, app, customerPin);
+    };
+    // The main queue runs a job of the main thread at once: the timer waits for the event
+    // at hand to end.
+    if (MainQueue::isMainThread())
+        QTimer::singleShot(0, send);
+    else
+        MainQueue::asyncDispatch(send);
 }
 
 std::shared_ptr<QCustomerInfo> WaiterServicePrivate::addCustomerCache(const std::string& key, const std::string& appID,

@@ -75,6 +75,11 @@ QSize SessionBaseDelegate::cellSizeHint(TreeNode*, const QRect& rect)
     return QSize(rect.width(), cellHeight());
 }
 
+bool SessionBaseDelegate::cellFillsRow(TreeNode* node) const
+{
+    return node && node->nodeType() == SessionBaseCell::kRowNode && node->userData;
+}
+
 Qt::ItemFlags SessionBaseDelegate::nodeFlags(TreeNode* node)
 {
     if (!node)

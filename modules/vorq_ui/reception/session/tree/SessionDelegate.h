@@ -27,6 +27,10 @@ public:
 
     int cellHeight() override;
     QSize cellSizeHint(TreeNode* node, const QRect& rect) override;
+    // Every row is cellHeight() high, and a row of a session or customer paints its
+    // ground first.
+    bool heightFollowsType() const override { return true; }
+    bool cellFillsRow(TreeNode* node) const override;
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
