@@ -141,11 +141,18 @@ protected:
         if (!chatId.empty())
             VORQCore::shareInstance()->chatService()->removeChatListener(chatId);
         presencetest::putBackPresences(standIn());
+        // A later login's pull finds the shop over none, as the stand-in starts.
+        EXPECT_EQ(postToStandIn(standIn(), "/waiter/script", parsed(R"({"overShop": 0, "overShopTypes": []})")), 200);
     }
 
-    // Sets the over-shop type as the server tells it.
+    // Sets the over-shop type as the server tells it: pushed, and answered so to the start-up
+    // pull, which may come after the push on a slow machine.
     void setOverShopFive(bool five)
     {
+        ASSERT_EQ(postToStandIn(standIn(), "/waiter/script",
+                                parsed(five ? R"({"overShop": 1, "overShopTypes": [5]})"
+                                            : R"({"overShop": 1, "overShopTypes": []})")),
+                  200);
         ASSERT_EQ(postToStandIn(standIn(), "/waiter/push",
                                 parsed(five ? R"({"type": "transfer_over_shop_type", "body": [{"type": 5}]})"
                                             : R"({"type": "transfer_over_shop_type", "body": []})")),
