@@ -55,12 +55,12 @@ void DialogResponse::watchPage()
     // has not mounted yet.
     if (!m_watched)
         m_loaded = false;
-    if (!view || view == m_watched)
+    if (!view || view == m_watched.data())
         return;
     m_watched = view;
     m_loaded = false;
     connect(view, &ICefWebView::SigLoadStarted, this, [this, view] {
-        if (view == m_watched)
+        if (view == m_watched.data())
             m_loaded = false;
     });
     // What was chosen and listed goes with the view: a panel made anew (a main window made

@@ -118,7 +118,9 @@ private:
     Json::Value m_sessions;
     // The last presence told, {"status", "type"}; null before any.
     Json::Value m_userStatus;
-    QPointer<ICefWebView> m_watched;
+    // Held as a plain object: the view's widget base tells its destruction while the
+    // pointer is still set, when the object is no view any more.
+    QPointer<QObject> m_watched;
 };
 
 } // namespace vorq
