@@ -235,7 +235,7 @@ TEST_F(AgentSettingsTest, RobotAssistanceStateComesFromTheNewerSettingWithTwoIte
         {twoItems, older, "0 1 1 2   ", "robotState 2"},
         {oneItem, older, "1 0 1 4  hover ", "robotState 4"},
         {zeroTotal, older, "1 0 1 4  hover ", "robotState 4"},
-        {"[]", "broken", "0 0 0 0   ", ""},
+        {"[]", "broken", "0 0 0 0   ", "robotState 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.observed);

@@ -85,9 +85,10 @@ void WaiterProcessor::notifyRobotAssistance()
         unauthorizedTips = JSONUtils::optString("unauthorizedTips", json);
         hoverTips = JSONUtils::optString("hoverTips", json);
         jumpUrl = JSONUtils::optString("settingJumpUrl", json);
-        if (m_delegate)
-            m_delegate->robotAssistanceStatusChanged(status);
     }
+    // No status is no assistance: the chats drop the trusteeship an earlier status turned on.
+    if (m_delegate)
+        m_delegate->robotAssistanceStatusChanged(status);
     if (!isShow)
         LOG_WARN("robot assistance not show " << LogMask::text(text));
     deliver(m_robotAssistanceObserver, newStyle, false, isShow, status, unauthorizedTips, hoverTips, jumpUrl,
