@@ -23,6 +23,8 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 using namespace vorq;
 
@@ -49,6 +51,7 @@ protected:
         AssembledWindowTest::SetUp();
         if (HasFatalFailure())
             return;
+        m_tools = fromCore<&VORQCore::settingService>()->getChatSettingInfo();
         ASSERT_TRUE(customersWrite({"tools1"}));
         ASSERT_TRUE(openConsultation("tools1"));
         ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
@@ -64,6 +67,10 @@ protected:
         if (ToolsSettingDialog* dialog = ToolsSettingDialog::openDialog())
             dialog->close();
         AssembledWindowTest::TearDown();
+        // The later cases of the process find the tool bar in the order this one found, not
+        // the one its Save stored.
+        if (m_tools)
+            fromCore<&VORQCore::settingService>()->setChatSettingInfo(*m_tools);
         m_chinese.reset();
     }
 
@@ -91,6 +98,7 @@ protected:
 
 private:
     std::unique_ptr<testsupport::InChinese> m_chinese;
+    std::optional<std::string> m_tools;
 };
 
 // Down walks the classic faces past the rows the picker shows: every face the keyboard

@@ -164,6 +164,9 @@ private:
 TEST_F(MainWindowGapsTest, TheLeftBarsSumReachesTheGroupAndTheHost)
 {
     ASSERT_NE(window->leftBar(), nullptr);
+    // The sums are the pushed messages' alone, whatever consultations earlier cases of the
+    // process left unread.
+    endEarlierConsultations();
     Json::Value script(Json::objectValue);
     script["push"] = true;
     int sent = 0;

@@ -47,8 +47,9 @@ protected:
     {
         WorkbenchTest::SetUp();
         examPassed();
-        // The reception opens on no consultation an earlier case of the process left open: its
-        // customer's and shop's names are no words of the program's.
+        // The reception lists and opens no consultation an earlier case of the process left:
+        // its customer's and shop's names are no words of the program's.
+        endEarlierConsultations();
         closeOpenConsultation();
         // Nor the quick-reply groups earlier cases named.
         ASSERT_TRUE(qrkit::removeAll());

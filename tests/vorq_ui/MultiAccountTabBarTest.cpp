@@ -255,6 +255,9 @@ TEST_F(MultiAccountTabBarTest, ThreeTabsSetTheCheckedOneApartWithArcsAndSeparato
 // layout; in the classic one the left bar reports it.
 TEST_F(MultiAccountTabBarTest, TheReceptionCountGoesToTheManagerInTheWebLayoutOnly)
 {
+    // The window's left bar reports no count of consultations earlier cases of the process
+    // left unread.
+    endEarlierConsultations();
     BarWindow made;
     joinGroup(*made.window);
     made.window->show();

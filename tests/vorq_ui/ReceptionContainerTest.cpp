@@ -50,6 +50,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace vorq;
@@ -114,9 +116,20 @@ struct WidthCase
 class ReceptionContainerTest : public WorkbenchTest
 {
 protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_foundSize = storedWindowSize();
+    }
+
     void TearDown() override
     {
         m_container.reset();
+        // The later screens of the process take the columns' widths the case found stored.
+        if (m_foundSize)
+            storeWindowSize(*m_foundSize);
         OSUtils::setDiskSpaceProbe({});
         // The monitor tells its last warning to every screen made later: the disk this case
         // made low (or the writes it made fail) are forgotten, or a later case's window opens
@@ -139,6 +152,17 @@ protected:
         m_container->resize(width, height);
         m_container->show();
         return m_container.get();
+    }
+
+    // The window-size record as the settings keep it.
+    static std::optional<std::string> storedWindowSize()
+    {
+        auto stored = std::make_shared<std::optional<std::string>>();
+        VORQCore::shareInstance()->settingService()->querySetting(
+            "WindowSizeKey", [stored](const std::string& value) { *stored = value; });
+        EXPECT_TRUE(testsupport::pumpUntil([stored] { return stored->has_value(); }, 10000))
+            << "the window size was not read";
+        return *stored;
     }
 
     // Stores the window-size record as the settings keep it, and waits for the core's copy.
@@ -189,6 +213,9 @@ protected:
 
     QSharedPointer<RecordingWindow> m_window = QSharedPointer<RecordingWindow>::create();
     std::unique_ptr<ReceptionContainerWidget> m_container;
+
+private:
+    std::optional<std::string> m_foundSize;
 };
 
 std::string layoutRecord(const std::string& reception)

@@ -577,6 +577,11 @@ protected:
         forgetPluginListConfig();
         // The sweep presses the quick replies' card tab.
         m_seen = seenMarks();
+        // The screen shows the card tab's reminder unread, whichever earlier case of the
+        // process listed the cards.
+        SeenMarks unread = m_seen;
+        unread.cardReminder.clear();
+        putBack(unread);
     }
     void TearDown() override
     {
