@@ -48,7 +48,10 @@ protected:
             {"id": 31, "applyType": 2, "app": "im.customer", "pin": "buyer7", "info": "hello there", "status": 0},
             {"id": 32, "applyType": 1, "app": "im.customer", "pin": "buyer8", "info": "sent by me", "status": 0},
             {"id": 33, "applyType": 2, "app": "im.customer", "pin": "buyer9", "info": "long ago", "status": 1}])");
+        // These three alone: an earlier case of the process may have left one of its own with
+        // the stand-in, which the core's read would store beside them.
         Json::Value script(Json::objectValue);
+        script["clear"] = true;
         script["applies"] = applies;
         script["applyVer"] = 5;
         contactstest::post(standIn(), "/user/script", script);

@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "Clicks.h"
 #include "ContactsStandIn.h"
 #include "PaintedRegion.h"
 #include "common/GoldenCases.h"
@@ -264,15 +265,14 @@ TEST_F(ContactsGroupsSeededTest, SaleGroupsChatWithSourceFourAndAreActivatedOthe
     const QModelIndex official = tree->model()->index(1, 0, tree->model()->index(1, 0));
 
     EXPECT_EQ(listed->find("s1 "), std::string::npos) << *listed;
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(saleGroup).center());
+    uitest::doubleClick(tree->viewport(), tree->visualRect(saleGroup).center());
     EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "4:s1 "; }, 5000)) << *seen;
     EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->find("s1 ") != std::string::npos; }, 5000))
         << "the sale group's session is stored: " << *listed;
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(official).center());
+    uitest::doubleClick(tree->viewport(), tree->visualRect(official).center());
     EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "4:s1 5:g7 "; }, 5000)) << *seen;
     // A header chats with nobody.
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-        tree->visualRect(tree->model()->index(1, 0)).center());
+    uitest::doubleClick(tree->viewport(), tree->visualRect(tree->model()->index(1, 0)).center());
     QTest::qWait(200);
     EXPECT_EQ(*seen, "4:s1 5:g7 ");
     // The sale group's session the chat stored goes again: a later run of the case in the

@@ -7,6 +7,7 @@
 
 #include "ContactsStandIn.h"
 #include "Questions.h"
+#include "ScriptedPresences.h"
 #include "common/ParsedJson.h"
 #include "vorq_core/UserService.h"
 #include "vorq_ui/contacts/ApplyRosterWidget.h"
@@ -358,6 +359,11 @@ TEST_F(ContactsKeysTest, AColleaguesChatOpensByReturn)
             for (const QVector<QUserInfo*>& list : members)
                 qDeleteAll(list);
         });
+    // The tab shows what the store holds as it opens, and the answer is stored only once the
+    // core's queue reaches it: a core still busy with an earlier case's work takes longer.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return presencetest::storedOrganisation(false) == "After-sales[alice ]"; },
+                                       30000))
+        << presencetest::storedOrganisation(false);
     openByKeys(ContactsPanel::OrganizationTab);
     auto* page = dynamic_cast<OrgWidget*>(contactsPage()->currentPage());
     ASSERT_NE(page, nullptr);

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "ContactsStandIn.h"
 #include "PaintedRegion.h"
 #include "ScriptedPresences.h"
@@ -114,7 +115,7 @@ TEST_F(ContactsOrgTest, ColleaguesChatWithSourceSixAndTheAgentsOwnEntryIsRefused
     ASSERT_EQ(tree->node(0)->childCount(), 3);
 
     auto rowOf = [&](int row) { return tree->visualRect(tree->model()->index(row, 0, group)); };
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowOf(1).center());
+    uitest::doubleClick(tree->viewport(), rowOf(1).center());
     QTest::qWait(200);
     EXPECT_EQ(*switches.seen, "");
     bool toasted = false;
@@ -124,7 +125,7 @@ TEST_F(ContactsOrgTest, ColleaguesChatWithSourceSixAndTheAgentsOwnEntryIsRefused
     }
     EXPECT_TRUE(toasted);
 
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowOf(0).center());
+    uitest::doubleClick(tree->viewport(), rowOf(0).center());
     EXPECT_TRUE(testsupport::pumpUntil([&] { return *switches.seen == "6:alice "; }, 5000)) << *switches.seen;
 }
 

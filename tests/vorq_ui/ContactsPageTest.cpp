@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "ContactsStandIn.h"
 #include "Questions.h"
 #include "WorkbenchTest.h"
@@ -365,9 +366,9 @@ TEST_F(ContactsPageTest, ADoubleClickChatsWithAColleagueOrConsultsACustomer)
     auto page = shownFriends();
     TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, contactRow(tree, 0, 0).center());
+    uitest::doubleClick(tree->viewport(), contactRow(tree, 0, 0).center());
     EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "6:alice "; }, 5000)) << *seen;
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, contactRow(tree, 1, 0).center());
+    uitest::doubleClick(tree->viewport(), contactRow(tree, 1, 0).center());
     EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "6:alice 1:buyer1 "; }, 5000)) << *seen;
 }
 

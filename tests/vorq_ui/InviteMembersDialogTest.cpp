@@ -1,5 +1,6 @@
 // The invite dialog over the workbench's core: customers stored from the stand-in's
 // cards, colleagues from its organisation, members from its group roster.
+#include "Clicks.h"
 #include "GroupWindowsTest.h"
 #include "RefusedWrites.h"
 
@@ -135,7 +136,7 @@ protected:
         tree->viewport()->repaint();
         const QRect rect = tree->visualRect(tree->model()->index(node->row(), 0));
         if (twice)
-            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            uitest::doubleClick(tree->viewport(), rect.center());
         else
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
