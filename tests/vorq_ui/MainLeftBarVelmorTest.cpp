@@ -24,6 +24,7 @@
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LeftbarButton.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QPointer>
@@ -529,6 +530,9 @@ protected:
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("blue"));
+        // The pointer over no window: where an earlier case left it may lie over the bar's
+        // search button, which the sweep of the first picture lights as it gives the pointer back.
+        QCursor::setPos(QPoint(5000, 5000));
         // The reception's button without a count, whatever consultations earlier cases of the
         // process left unread.
         endEarlierConsultations();
