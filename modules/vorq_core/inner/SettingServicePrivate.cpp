@@ -106,21 +106,38 @@ SettingCache SettingServicePrivate::cache() const
 void SettingServicePrivate::setInt(int SettingCache::*field, const std::string& key, int value,
                                    std::function<void(int)> callback)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_cache.*field = value;
-    }
-    m_module->updateIntSetting(key, value, std::move(callback));
+    m_module->updateIntSetting(
+        key, value, hold(key, [field, value](SettingCache& cache) { cache.*field = value; }, std::move(callback)));
 }
 
 void SettingServicePrivate::setText(std::string SettingCache::*field, const std::string& key,
                                     const std::string& value, std::function<void(int)> callback)
 {
+    m_module->updateStringSetting(
+        key, value, hold(key, [field, value](SettingCache& cache) { cache.*field = value; }, std::move(callback)));
+}
+
+std::function<void(int)> SettingServicePrivate::hold(const std::string& key, std::function<void(SettingCache&)> write,
+                                                     std::function<void(int)> callback)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_cache.*field = value;
+        write(m_cache);
+        HeldWrite& held = m_held[key];
+        ++held.unanswered;
+        held.write = std::move(write);
     }
-    m_module->updateStringSetting(key, value, std::move(callback));
+    std::weak_ptr<SettingServicePrivate> weak = weak_from_this();
+    return [weak, key, callback](int result) {
+        if (auto self = weak.lock()) {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            const auto found = self->m_held.find(key);
+            if (found != self->m_held.end() && --found->second.unanswered == 0)
+                self->m_held.erase(found);
+        }
+        if (callback)
+            callback(result);
+    };
 }
 
 void SettingServicePrivate::redeliver()
@@ -137,6 +154,8 @@ void SettingServicePrivate::loaded(const SettingCache& cache)
         {
             std::lock_guard<std::mutex> lock(self.m_mutex);
             self.m_cache = cache;
+            for (const auto& held : self.m_held)
+                held.second.write(self.m_cache);
         }
         self.m_initialized = true;
         std::function<void()> callback = std::move(self.m_initCallback);

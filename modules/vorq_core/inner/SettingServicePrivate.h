@@ -51,6 +51,11 @@ public:
 
 private:
     void postToMain(std::function<void(SettingServicePrivate&)> task);
+    // Writes the copy and holds the write over every load delivered until the store answers
+    // it (a load read before the write would bring the old value back); the answer then
+    // goes to the callback.
+    std::function<void(int)> hold(const std::string& key, std::function<void(SettingCache&)> write,
+                                  std::function<void(int)> callback);
     bool holds(const QSettingValueObserver* observer) const;
     // On the core queue, after the user's store opened: the stored switches of a new
     // user apply at once.
@@ -68,6 +73,12 @@ private:
 
     mutable std::mutex m_mutex; // guards every member below
     SettingCache m_cache;
+    struct HeldWrite
+    {
+        int unanswered = 0;
+        std::function<void(SettingCache&)> write; // the latest of the key
+    };
+    std::map<std::string, HeldWrite> m_held; // by key
     WorkbenchSwitches m_switches;
     std::vector<std::string> m_rollbackList;
     std::string m_switchesUser; // the pin the switches belong to (core queue)

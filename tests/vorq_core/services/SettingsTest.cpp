@@ -12,6 +12,10 @@
 
 #include <QDateTime>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -241,6 +245,35 @@ TEST_F(SettingsTest, CloseAndShortcutSettersAnswerWhenStored)
     EXPECT_EQ(answers->all(), std::vector<int>{-1});
     for (const auto& setter : setters)
         EXPECT_EQ(answerOf(setter.second), -1) << setter.first;
+}
+
+// A login's load of the settings reads the store on the core queue and lands on the main
+// thread later: a choice made in between (the store written after the load read it) stays
+// what the settings tell, as the store holds it.
+TEST_F(SettingsTest, AChoiceMadeWhileALoginsLoadIsOnItsWayStaysChosen)
+{
+    // The core queue held, so that the load reads the store before the choices' writes.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    context->dispatch([released] {
+        for (int waited = 0; !*released && waited < 10000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    context->didChangeUser("vi.ridiru", "waiter", false, root.path("waiter"));
+    auto answers = std::make_shared<Inbox<int>>();
+    settings->setReminderMode(1, 3, [answers](int result) { answers->add(result); });
+    settings->setReminderRingtone(1, 7, [answers](int result) { answers->add(result); });
+    settings->setScreenHotKey("Ctrl+F9", [answers](int result) { answers->add(result); });
+    *released = true;
+    ASSERT_TRUE(answers->waitFor(3));
+    EXPECT_EQ(answers->all(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(settings->reminderMode(1), 3);
+    EXPECT_EQ(settings->reminderRingtone(1), 7);
+    EXPECT_EQ(settings->getScreenHotKey(), "Ctrl+F9");
+    // The next load reads the same from the store.
+    reload();
+    EXPECT_EQ(settings->reminderMode(1), 3);
+    EXPECT_EQ(settings->reminderRingtone(1), 7);
+    EXPECT_EQ(settings->getScreenHotKey(), "Ctrl+F9");
 }
 
 TEST_F(SettingsTest, InitCallbackAndWindowSize)
