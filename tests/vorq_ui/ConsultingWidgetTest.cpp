@@ -429,9 +429,13 @@ TEST_F(ConsultingWidgetTest, ARowMovedToTheTopPaintsOnlyTheRowsItPassed)
     // Tall enough for every row; past the redraw's ten minutes, so that nothing else paints.
     page->resize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(2100));
     const u64 now = TimeCorrector::currentTimestamp();
+    // Customers of each run's own: run again in the process, the last run's moved customer
+    // had written later than this run's first message of it, which the core drops as stale.
+    static int run = 0;
+    const std::string prefix = "moved" + std::to_string(++run) + "-";
     std::vector<Json::Value> packets;
     for (int i = 0; i < rows; ++i)
-        packets.push_back(customerMessage("moved" + std::to_string(i), now - u64(900 + i) * 1000));
+        packets.push_back(customerMessage(prefix + std::to_string(i), now - u64(900 + i) * 1000));
     standIn().pushAll(packets);
     TreeWidget* tree = page->onlineTree();
     ASSERT_TRUE(waitRows(tree, rows));
