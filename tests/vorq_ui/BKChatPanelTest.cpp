@@ -49,13 +49,16 @@ namespace bkchatpaneltest {
 
 const u64 kMorning = u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
 
-class BKChatPanelTest : public WorkbenchTest
+class BKChatPanelTest : public EngineWorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        const std::string error = startWorkbenchWithEngine(uiharness::homeDomain);
-        ASSERT_TRUE(error.empty()) << error;
+        // Logged in again when an earlier case of the process logged the agent out: the
+        // stand-in's pushes reach only a client that is logged in.
+        EngineWorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
         panel = new vorq::BKChatPanelWidget;
         panel->init();
         panel->resize(560, 640);

@@ -7,6 +7,7 @@
 
 #include "ContactsStandIn.h"
 #include "common/ParsedJson.h"
+#include "common/StandIn.h"
 #include "vorq_ui/group/GroupDetailWidget.h"
 #include "vorq_ui/reception/session/ConsultedWidget.h"
 #include "vorq_ui/reception/session/GroupSessionList.h"
@@ -36,6 +37,11 @@ protected:
         auto asked = std::make_shared<std::size_t>(0);
         setUpSeeded(
             [asked](testsupport::UiWorkbench& made) {
+                // The login's start-up pull comes within the set-up when an earlier case of the
+                // process logged in first: its exam would come over the window, and the new-feature
+                // notes wait behind it.
+                if (!testsupport::scriptExamPassed(made.server))
+                    return std::string("the stand-in took no exam script");
                 *asked = contactstest::receivedOf(made.server, "get_labels");
                 contactstest::post(made.server, "/session/script", testsupport::parsed(R"({"clear": true,
                 "sessions": [
@@ -52,6 +58,7 @@ protected:
             [asked] { return contactstest::receivedOf(standIn(), "get_labels") > *asked; });
         if (HasFatalFailure())
             return;
+        forgetOtherGroupChats();
         AssembledWindowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -60,6 +67,29 @@ protected:
         ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::activeWindow() == window; }));
         top = window->findChild<ReceptionSessionTop*>();
         ASSERT_NE(top, nullptr);
+    }
+
+    // The customer groups' chats earlier cases of the process stored (a join, a group's
+    // messages) stay over a login: all but the two seeded ones go before the page lists them.
+    static void forgetOtherGroupChats()
+    {
+        const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
+        auto others = std::make_shared<std::vector<QSessionInfo>>();
+        auto told = std::make_shared<bool>(false);
+        const auto listed = [others, told](std::vector<QSessionInfo> list, int, int) {
+            others->clear();
+            for (const QSessionInfo& session : list)
+                if (session.sessionID != QLatin1String("g41") && session.sessionID != QLatin1String("g42"))
+                    others->push_back(session);
+            *told = true;
+        };
+        const u64 token = sessions->addSessionListListener(4, listed);
+        EXPECT_TRUE(testsupport::pumpUntil([told] { return *told; }, 10000)) << "the customer groups were not listed";
+        for (const QSessionInfo& session : std::vector<QSessionInfo>(*others))
+            sessions->removeSessionModel(session, [](int, QSessionInfo) {});
+        EXPECT_TRUE(testsupport::pumpUntil([others] { return others->empty(); }, 10000))
+            << others->size() << " chats of other groups stayed";
+        sessions->removeSessionListListener(4, token);
     }
 
     // One key to the control that has the keyboard; where the keyboard is after it.
