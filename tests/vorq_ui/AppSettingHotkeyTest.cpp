@@ -55,6 +55,12 @@ protected:
         setting->init();
         ASSERT_TRUE(initialized.count() == 1 || initialized.wait(15000));
     }
+    void TearDown() override
+    {
+        // The keys a case typed or switched go back to the defaults for the cases after it.
+        if (settings)
+            putBackHotkeys(*settings);
+    }
 
     void type(std::initializer_list<unsigned long> modifiers, unsigned long keysym)
     {

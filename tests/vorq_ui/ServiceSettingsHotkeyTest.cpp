@@ -45,13 +45,8 @@ protected:
     void TearDown() override
     {
         tab.reset();
-        // The keys this case stored go back to the defaults for the cases after it.
-        auto written = std::make_shared<int>(0);
-        if (settings) {
-            settings->setScreenHotKey(std::string(), [written](int) { ++*written; });
-            settings->setOpenMsgBoxKey(std::string(), [written](int) { ++*written; });
-            testsupport::pumpUntil([written] { return *written == 2; }, 15000);
-        }
+        if (settings)
+            putBackHotkeys(*settings);
     }
 
     void openTab()

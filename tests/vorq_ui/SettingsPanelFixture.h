@@ -63,6 +63,20 @@ inline void storeScreenKey(SettingService& settings, bool use, uint key, uint mo
     ASSERT_TRUE(testsupport::pumpUntil([written] { return *written != 0; }, 15000));
 }
 
+// Puts every stored hot key back to its default (stored empty) and waits for the writes, so
+// that a key a case typed is neither taken nor already in place for the case after it.
+inline void putBackHotkeys(SettingService& settings)
+{
+    auto written = std::make_shared<int>(0);
+    const auto count = [written](int) { ++*written; };
+    settings.setScreenHotKey(std::string(), count);
+    settings.setOpenTALLOHotKey(std::string(), count);
+    settings.setOpenMsgBoxKey(std::string(), count);
+    settings.setSwitchLongestTimeHotKey(std::string(), count);
+    settings.setSwitchLatestUserHotKey(std::string(), count);
+    EXPECT_TRUE(testsupport::pumpUntil([written] { return *written == 5; }, 15000)) << "the keys put back";
+}
+
 // Whether the agent's login keeps the password, as stored (1 or 0; -1 with a failure when the
 // service did not answer).
 inline int storedRememberPassword()
