@@ -152,6 +152,18 @@ protected:
         me = VORQCore::shareInstance()->currentUser();
         ASSERT_FALSE(me.pin.isEmpty());
         m_card = cardOnStandIn();
+        // Right after the process's login the core may not have the stand-in's answer yet (a new
+        // store holds no card): the card found is the one the core holds once it has read it.
+        const QString nickname = QString::fromStdString(m_card["nickname"].asString());
+        const bool avatar = !m_card["avatar"].asString().empty();
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [nickname, avatar] {
+                const QUserInfo now = VORQCore::shareInstance()->currentUser();
+                return now.nickname == nickname && now.avatar.isEmpty() != avatar;
+            },
+            10000))
+            << "the core never read the agent's card: " << VORQCore::shareInstance()->currentUser().nickname.toStdString();
+        me = VORQCore::shareInstance()->currentUser();
         m_sentBefore = userInfoPackets().size();
         auto chosen = m_chosen;
         ModifyHeadDialog::setFileChooser(
