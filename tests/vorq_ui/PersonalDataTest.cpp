@@ -9,6 +9,7 @@
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/title/PersonalDataDialog.h"
@@ -150,6 +151,20 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         me = VORQCore::shareInstance()->currentUser();
         ASSERT_FALSE(me.pin.isEmpty());
+        m_card = cardOnStandIn();
+        // Right after the process's login the core may not have the stand-in's answer yet (a new
+        // store holds no card): the card found is the one the core holds once it has read it.
+        const QString nickname = QString::fromStdString(m_card["nickname"].asString());
+        const bool avatar = !m_card["avatar"].asString().empty();
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [nickname, avatar] {
+                const QUserInfo now = VORQCore::shareInstance()->currentUser();
+                return now.nickname == nickname && now.avatar.isEmpty() != avatar;
+            },
+            10000))
+            << "the core never read the agent's card: " << VORQCore::shareInstance()->currentUser().nickname.toStdString();
+        me = VORQCore::shareInstance()->currentUser();
+        m_sentBefore = userInfoPackets().size();
         auto chosen = m_chosen;
         ModifyHeadDialog::setFileChooser(
             [chosen](QWidget*, const QString&, const QString& folder, const QString&) {
@@ -161,6 +176,46 @@ protected:
     {
         ModifyHeadDialog::setFileChooser({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        putBackCard();
+    }
+
+    // The agent's card as the stand-in answers it now.
+    Json::Value cardOnStandIn() const
+    {
+        Json::Value asked(Json::objectValue);
+        asked["app"] = me.app.toStdString();
+        asked["pin"] = me.pin.toStdString();
+        Json::Value request(Json::objectValue);
+        request["body"].append(asked);
+        const devserver::Reply reply = standIn().handlerOf("get_card")(request);
+        return reply.packets.empty() ? Json::Value() : reply.packets.front()["body"][0];
+    }
+
+    // A nickname or avatar the case saved goes: the stand-in holds the card again that the
+    // case found, and the core reads it at a new login, so that the later cases of the
+    // process show the agent's own.
+    void putBackCard()
+    {
+        if (userInfoPackets().size() == m_sentBefore || cardOnStandIn() == m_card)
+            return;
+        Json::Value script(Json::objectValue);
+        script["cards"].append(m_card);
+        devserver::HttpExchange request;
+        request.method = "POST";
+        request.body = JSONUtils::stringFromJSON(script);
+        ASSERT_EQ(standIn().answerAs("/user/script", request).status, 200);
+        pullSettingsAgain();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(cardOnStandIn() == m_card) << "a save came after the card was put back: "
+                                               << cardOnStandIn().toStyledString();
+        const QUserInfo found = me;
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [found] {
+                const QUserInfo now = VORQCore::shareInstance()->currentUser();
+                return now.nickname == found.nickname && now.avatar == found.avatar;
+            },
+            10000))
+            << "the core kept the saved card: " << VORQCore::shareInstance()->currentUser().avatar.toStdString();
     }
 
     // The dialog as the title area opens it: deleted on close, over an opener.
@@ -232,6 +287,8 @@ protected:
     }
 
     QUserInfo me;
+    Json::Value m_card;
+    size_t m_sentBefore = 0;
     std::shared_ptr<std::pair<QString, QString>> m_chosen = std::make_shared<std::pair<QString, QString>>();
 
 private:
