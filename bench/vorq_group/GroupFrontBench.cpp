@@ -46,7 +46,7 @@ class ReportingProcessor : public group::GroupProcessor
 public:
     ReportingProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloud,
                        std::shared_ptr<group::GroupNetwork> network, std::shared_ptr<group::GroupStorage> storage,
-                       group::IGroupDelegate* delegate)
+                       group::DelegateLink delegate)
         : GroupProcessor(std::move(queue), std::move(cloud), std::move(network), std::move(storage), delegate)
         , m_delegate(delegate)
     {
@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    group::IGroupDelegate* m_delegate;
+    group::DelegateLink m_delegate;
 };
 
 Json::Value memberPush()
@@ -122,7 +122,7 @@ struct Front
     {
         d->init([](std::shared_ptr<SerialQueue> q, std::shared_ptr<CloudStorageService> c,
                    std::shared_ptr<group::GroupNetwork> n, std::shared_ptr<group::GroupStorage> s,
-                   group::IGroupDelegate* delegate) {
+                   group::DelegateLink delegate) {
             return std::make_shared<ReportingProcessor>(std::move(q), std::move(c), std::move(n), std::move(s),
                                                         delegate);
         });
@@ -282,7 +282,7 @@ struct CacheRig
     {
         d->init([](std::shared_ptr<SerialQueue> q, std::shared_ptr<CloudStorageService> c,
                    std::shared_ptr<group::GroupNetwork> n, std::shared_ptr<group::GroupStorage> s,
-                   group::IGroupDelegate* delegate) {
+                   group::DelegateLink delegate) {
             return std::make_shared<ReportingProcessor>(std::move(q), std::move(c), std::move(n), std::move(s),
                                                         delegate);
         });

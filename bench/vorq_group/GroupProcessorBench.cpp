@@ -111,7 +111,7 @@ struct Processor
             rig.client, nullptr, &delegate, timings,
             [this](std::shared_ptr<SerialQueue> q, std::shared_ptr<CloudStorageService> c,
                    std::shared_ptr<group::GroupNetwork> n, std::shared_ptr<group::GroupStorage> s,
-                   group::IGroupDelegate* d) {
+                   group::DelegateLink d) {
                 auto made = std::make_shared<group::GroupProcessor>(std::move(q), std::move(c), std::move(n), s, d);
                 processor = made.get();
                 storage = std::move(s);
@@ -405,7 +405,7 @@ void BM_ServiceMemberSearch(benchmark::State& state)
     std::shared_ptr<group::GroupStorage> storage;
     d->init([&storage](std::shared_ptr<SerialQueue> q, std::shared_ptr<CloudStorageService> c,
                        std::shared_ptr<group::GroupNetwork> n, std::shared_ptr<group::GroupStorage> s,
-                       group::IGroupDelegate* delegate) {
+                       group::DelegateLink delegate) {
         storage = s;
         return std::make_shared<group::GroupProcessor>(std::move(q), std::move(c), std::move(n), std::move(s),
                                                        delegate);

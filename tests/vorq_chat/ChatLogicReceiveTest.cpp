@@ -13,6 +13,7 @@
 #include "vorq_core/chat/ChatNetwork.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
+#include "vorq_base/ConcurrentQueue.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
 
@@ -1391,6 +1392,92 @@ TEST_F(ChatLogicReceive, ABatchReportsTheLastMessageTheStoredMessagesGive)
             testsupport::pumpFor(20);
         }
     }
+}
+
+// The chat service ends as its chat logic begins to store a customer's message (the
+// core's last owner let go on that queue, and the service's end quits the module there):
+// the quit does not wait for the job it is called from, and the rest of that job, the
+// batch's end among it, reports to nobody instead of to the service that is gone.
+TEST_F(ChatLogicReceive, ADelegateEndingInsideABatchGetsNothingMore)
+{
+    class EndingDelegate : public logictest::LogicDelegate
+    {
+    public:
+        using logictest::LogicDelegate::performance;
+
+        void receivingBatch(bool begins) override
+        {
+            if (begins && !quitting.exchange(true)) {
+                if (std::shared_ptr<chat::ChatModule> owner = module.lock())
+                    owner->quit();
+                ended = true;
+                return;
+            }
+            heard(begins ? "a batch begins" : "a batch ends");
+        }
+        void updateLastMessage(const chat::LocalSessionModel&, const chat::ChatMessageModel&,
+                               const chat::LastMessageOption&) override
+        {
+            heard("last message");
+        }
+        void querySessionStatus(const chat::LocalSessionModel&, const chat::ChatMessageModel&) override
+        {
+            heard("session status");
+        }
+        void recvMessagePointer(const std::string&, const std::string&, const std::string&, const std::string&,
+                                const std::string&, bool) override
+        {
+            heard("received message");
+        }
+        void databasePerformance(int state) override { heard("database " + std::to_string(state)); }
+        void performance(const std::string& kind, bool, const std::string&) override { heard(kind); }
+        void performance(std::string, const std::string& kind, const std::string&) override { heard(kind); }
+
+        std::vector<std::string> heardAfterTheEnd() const
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            return m_heard;
+        }
+
+        std::weak_ptr<chat::ChatModule> module;
+        std::atomic<bool> quitting{false};
+        std::atomic<bool> ended{false};
+
+    private:
+        void heard(const std::string& report)
+        {
+            if (!ended.load())
+                return;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_heard.push_back(report);
+        }
+
+        mutable std::mutex m_mutex;
+        std::vector<std::string> m_heard;
+    };
+    // A quit that waited for the job calling it would hang far past the wait below.
+    ConcurrentQueue::setQuitWaitMs(60000);
+    auto ending = std::make_shared<EndingDelegate>();
+    auto module = std::make_shared<chat::ChatModule>(client, ending.get());
+    ending->module = module;
+    const std::weak_ptr<chat::ChatLogic> logic = module->addChatLogic(4);
+    module->changeCurrentUser("waiter", "vi.ridiru", 1, userDir.path().toStdString(), nullptr);
+    server->push(customerText(1, 1700000000000ull));
+
+    const bool quitting = testsupport::pumpUntil([&] { return ending->quitting.load(); }, 15000);
+    const bool ended = quitting && testsupport::pumpUntil([&] { return ending->ended.load(); }, 15000);
+    // Either way the job is let finish before the delegate goes.
+    if (quitting && !ended)
+        testsupport::pumpUntil([&] { return ending->ended.load(); }, 200000);
+    ConcurrentQueue::setQuitWaitMs(10000);
+    ASSERT_TRUE(quitting) << "the batch never began";
+    EXPECT_TRUE(ended) << "the quit from inside the chat logic's job waited for that job";
+    // The logic's jobs hold it: once it is gone, the job that quit has run to its end.
+    module.reset();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return logic.expired(); }, 15000));
+    const std::vector<std::string> heard = ending->heardAfterTheEnd();
+    EXPECT_TRUE(heard.empty()) << heard.size() << " report(s) after the end, the first: "
+                               << (heard.empty() ? std::string() : heard.front());
 }
 
 // The chat module's receive queue is handing a batch over (the consultations told first)

@@ -42,7 +42,7 @@ void ProcessorScript::openGate()
 RecordingProcessor::RecordingProcessor(std::shared_ptr<SerialQueue> queue,
                                        std::shared_ptr<CloudStorageService> cloudStorage,
                                        std::shared_ptr<group::GroupNetwork> network,
-                                       std::shared_ptr<group::GroupStorage> storage, group::IGroupDelegate* delegate,
+                                       std::shared_ptr<group::GroupStorage> storage, group::DelegateLink delegate,
                                        std::shared_ptr<Calls> calls, std::shared_ptr<ProcessorScript> script)
     : GroupProcessor(std::move(queue), std::move(cloudStorage), network, std::move(storage), delegate)
     , m_network(network)
@@ -57,7 +57,7 @@ group::GroupModule::ProcessorFactory RecordingProcessor::factory(std::shared_ptr
 {
     return [calls, script](std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloud,
                            std::shared_ptr<group::GroupNetwork> network, std::shared_ptr<group::GroupStorage> storage,
-                           group::IGroupDelegate* delegate) {
+                           group::DelegateLink delegate) {
         return std::make_shared<RecordingProcessor>(std::move(queue), std::move(cloud), std::move(network),
                                                     std::move(storage), delegate, calls, script);
     };

@@ -49,7 +49,7 @@ class RecordingProcessor : public group::GroupProcessor {
 public:
     RecordingProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                        std::shared_ptr<group::GroupNetwork> network, std::shared_ptr<group::GroupStorage> storage,
-                       group::IGroupDelegate* delegate, std::shared_ptr<Calls> calls,
+                       group::DelegateLink delegate, std::shared_ptr<Calls> calls,
                        std::shared_ptr<ProcessorScript> script);
 
     // A module factory that makes a double recording into calls.
@@ -98,7 +98,7 @@ private:
     void record(const std::string& line) { m_calls->add(line); }
 
     std::shared_ptr<group::GroupNetwork> m_network;
-    group::IGroupDelegate* m_delegate;
+    group::DelegateLink m_delegate;
     std::shared_ptr<Calls> m_calls;
     std::shared_ptr<ProcessorScript> m_script;
 };

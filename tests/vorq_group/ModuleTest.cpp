@@ -243,7 +243,7 @@ TEST_F(GroupModuleTest, NoTaskRunsOnceTheModuleIsReleased)
         nullptr, nullptr, nullptr, group::GroupTimings(),
         [made = processor->adder(), makeProcessor](std::shared_ptr<SerialQueue> q, std::shared_ptr<CloudStorageService> c,
                                                    std::shared_ptr<group::GroupNetwork> n,
-                                                   std::shared_ptr<group::GroupStorage> s, group::IGroupDelegate* d) {
+                                                   std::shared_ptr<group::GroupStorage> s, group::DelegateLink d) {
             auto processor = makeProcessor(std::move(q), std::move(c), std::move(n), std::move(s), d);
             made(processor);
             return processor;

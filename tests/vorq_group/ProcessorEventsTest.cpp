@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace grouptest;
 
 namespace {
@@ -244,4 +246,51 @@ TEST_F(GroupProcessorTest, JoinedMembersAndChangedGroups)
     onQueue([&](group::GroupProcessor&, group::GroupStorage& s) { s.membersOfGroup("g6", members); });
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].nickname, "Dave D");
+}
+
+// The service ends inside the report of a group the agent made (the core's last owner let
+// go on the group queue, and its end quits the module there): the rest of that job, the
+// tip of the invitation among it, reports to nobody instead of to the service that is gone.
+TEST_F(GroupProcessorTest, ADelegateEndingInsideAReportGetsNothingMore)
+{
+    class EndingDelegate : public RecordingDelegate {
+    public:
+        EndingDelegate(std::shared_ptr<Calls> calls)
+            : RecordingDelegate(calls), m_calls(std::move(calls))
+        {
+        }
+        void recvGroupInfo(int identity, const GroupModel& group) override
+        {
+            RecordingDelegate::recvGroupInfo(identity, group);
+            if (std::shared_ptr<group::GroupModule> owner = module.lock())
+                owner->didQuit();
+            reportsAtEnd = m_calls->size();
+        }
+        std::weak_ptr<group::GroupModule> module;
+        std::atomic<std::size_t> reportsAtEnd{0};
+
+    private:
+        std::shared_ptr<Calls> m_calls;
+    };
+    module->didQuit();
+    auto ending = std::make_shared<EndingDelegate>(reports);
+    group::GroupTimings timings;
+    timings.requestTimeoutSec = 1;
+    timings.teamsDelayMs = 100;
+    module = std::make_shared<group::GroupModule>(client, nullptr, ending.get(), timings);
+    ending->module = module;
+    module->didChangeUser(kApp, kPin, 1, folder.path().toStdString());
+    module->refreshCurrentUser(kApp, kPin, kNickname);
+    ASSERT_TRUE(drain(*module));
+    post("/group/push", json(R"({"type": "group_set", "from": {"app": "vi.ridiru", "pin": "waiter"},
+        "body": {"gid": "g8", "name": "Eight", "flag": 3, "modifyFiled": 1, "nickName": "Agent Z",
+                 "owner": {"app": "vi.ridiru", "pin": "waiter"},
+                 "invitees": [{"app": "vi.ridiru", "pin": "alice", "nickName": "Alice"}]}})"));
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ending->reportsAtEnd.load() > 0; }, 15000));
+    // The module's end waits for the job it runs: once it is gone, that job has run out.
+    module.reset();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ending->module.expired(); }, 15000));
+    const std::vector<std::string> all = reports->all();
+    EXPECT_EQ(ending->reportsAtEnd.load(), all.size()) << all.back();
 }

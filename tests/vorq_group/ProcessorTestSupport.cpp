@@ -90,7 +90,7 @@ void GroupProcessorTest::SetUp()
         client, nullptr, delegate.get(), timings,
         [this](std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloud,
                std::shared_ptr<group::GroupNetwork> network, std::shared_ptr<group::GroupStorage> storage,
-               group::IGroupDelegate* d) {
+               group::DelegateLink d) {
             auto made = std::make_shared<group::GroupProcessor>(std::move(queue), std::move(cloud), std::move(network),
                                                                 storage, d);
             m_processor = made.get();

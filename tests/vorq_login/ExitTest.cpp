@@ -257,3 +257,34 @@ TEST_F(ExitTest, AFlowsJobRunningWhenTheModuleGoesFinishesOnAWholeModule)
 }
 
 } // namespace
+
+// The service ends inside the report of the login's result (the core's last owner let go
+// on the login queue, and its end quits the module there): the rest of that job, the
+// change of user among it, reports to nobody instead of to the service that is gone.
+TEST_F(ExitTest, ADelegateEndingInsideAReportGetsNothingMore)
+{
+    struct Ending
+    {
+        std::weak_ptr<login::LoginModule> module;
+        std::atomic<bool> ended{false};
+        std::atomic<std::size_t> reportsAtEnd{0};
+    };
+    auto ending = std::make_shared<Ending>();
+    ending->module = module();
+    logintest::Recorder* reports = &recorder; // outlives the module's quit
+    recorder.setOnReport([ending, reports](const logintest::Report& report) {
+        if (report.what != "didLoginResult" || ending->ended.exchange(true))
+            return;
+        if (std::shared_ptr<login::LoginModule> owner = ending->module.lock())
+            owner->quit();
+        ending->reportsAtEnd = reports->all().size();
+    });
+    module()->passwordLogin("Agent01", "secret-1", 1, true, false, nullptr, nullptr, nullptr);
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ending->ended.load(); }));
+    // Quit again from here: it returns once the job that quit first has run to its end.
+    module()->quit();
+    recorder.setOnReport(nullptr);
+    const std::vector<logintest::Report> all = recorder.all();
+    EXPECT_EQ(ending->reportsAtEnd.load(), all.size()) << all.back().what;
+}

@@ -109,7 +109,8 @@ protected:
     }
     void TearDown() override
     {
-        module->quit();
+        if (module)
+            module->quit();
         module.reset();
     }
 
@@ -520,6 +521,46 @@ TEST_F(SessionModuleTest, OnlyAConsultationHandedOverWaitsForTheQueueToSaySo)
     ASSERT_TRUE(testsupport::pumpUntil([handed] { return handed->load() != -1; }));
     EXPECT_EQ(1, handed->load());
     EXPECT_EQ(0, storedRow("alice").consultFlag);
+}
+
+// The service ends inside the report of a session read up to its last message (the core's
+// last owner let go on the session queue, and its end quits the module there): the rest of
+// that job, the session's change among it, reports to nobody instead of to the service
+// that is gone.
+TEST_F(SessionModuleTest, ADelegateEndingInsideAReportGetsNothingMore)
+{
+    struct Ending
+    {
+        std::weak_ptr<session::SessionModule> module;
+        std::atomic<bool> ended{false};
+        std::atomic<std::size_t> changesAtEnd{0};
+    };
+    auto ending = std::make_shared<Ending>();
+    ending->module = module;
+    FakeDelegate* reports = &delegate; // outlives the module's quit
+    delegate.onReport = [ending, reports](const std::string& name) {
+        if (name != "closeSession" || ending->ended.exchange(true))
+            return;
+        if (std::shared_ptr<session::SessionModule> owner = ending->module.lock())
+            owner->quit();
+        ending->changesAtEnd = reports->count("sessionChanged");
+    };
+    openUser();
+    SessionModel read = consultation("read");
+    read.lastMsg = "first";
+    read.lastMid = 10;
+    read.lastReadMid = 10;
+    module->updateLastMessage(read, false);
+    ASSERT_EQ(10u, storedRow("read").lastReadMid);
+    read.lastMsg = "again";
+    read.unreadCount = 1;
+    module->updateLastMessage(read, false);
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ending->ended.load(); }));
+    // A job holds the module: once it is gone, the job that quit has run to its end.
+    module.reset();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ending->module.expired(); }));
+    EXPECT_EQ(ending->changesAtEnd.load(), delegate.count("sessionChanged"));
 }
 
 TEST_F(SessionModuleTest, NothingRunsAfterQuit)

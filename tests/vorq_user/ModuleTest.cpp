@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
+
 using testsupport::parsed;
 
 namespace {
@@ -149,4 +151,37 @@ TEST_F(UserModuleTest, NothingRunsOnceTheModuleHasQuit)
     module->runOnQueue([answers] { answers->add("job"); });
     testsupport::pumpFor(100);
     EXPECT_EQ((std::vector<std::string>{"before"}), answers->all());
+}
+
+// The service ends inside the report of the friend applications (the core's last owner
+// let go on the contacts queue, and its end quits the module there): the rest of that
+// job, the unread count among it, reports to nobody instead of to the service that is gone.
+TEST_F(UserModuleTest, ADelegateEndingInsideAReportGetsNothingMore)
+{
+    class EndingDelegate : public usertest::RecordingDelegate
+    {
+    public:
+        void applyRostersChanged(const std::vector<ApplyRosterModel>& applies, int unreadCount) override
+        {
+            RecordingDelegate::applyRostersChanged(applies, unreadCount);
+            if (std::shared_ptr<user::UserModule> owner = module.lock())
+                owner->didQuit();
+            reportsAtEnd = calls.size();
+        }
+        std::weak_ptr<user::UserModule> module;
+        std::atomic<std::size_t> reportsAtEnd{0};
+    };
+    module->didQuit();
+    auto ending = std::make_shared<EndingDelegate>();
+    module = std::make_shared<user::UserModule>(client, nullptr, ending.get());
+    ending->module = module;
+    module->didChangeUser("vi.ridiru", "waiter", 0, folder);
+    module->refreshUnreadCount();
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ending->reportsAtEnd.load() > 0; }));
+    // A job holds the module: once it is gone, the job that quit has run to its end.
+    module.reset();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ending->module.expired(); }));
+    const std::vector<std::string> all = ending->calls.all();
+    EXPECT_EQ(ending->reportsAtEnd.load(), all.size()) << all.back();
 }

@@ -72,7 +72,7 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
         ? ChatMessageBuilder::parsedReplyReference(reply, reference)
         : 0;
     Json::Value item;
-    if (!m_modelConverter->convertMessage(m_delegate, withChatInfo, session, message, translate, recommend,
+    if (!m_modelConverter->convertMessage(m_delegate.get(), withChatInfo, session, message, translate, recommend,
                                           progress, item, &reply)) {
         LOG_ERROR("convert message failed " << LogMask::text(message.msgID));
         if (text)
@@ -142,7 +142,7 @@ bool ChatLogicPrivate::convertEach(ChatContext* chat, u64 sessionNumber, const M
     // when one of its messages has chat info to show.
     const bool withChatInfo =
         std::any_of(messages.begin(), messages.end(), [](const ChatMessageModel& m) { return !m.chatInfo.empty(); })
-        && ModelConverter::showsChatInfo(m_delegate);
+        && ModelConverter::showsChatInfo(m_delegate.get());
     Json::Value missing(Json::arrayValue);
     for (const ChatMessageModel& message : messages)
         convertInto(chat, *session, message, withChatInfo, byMid, recommends, array, text, missing);
@@ -181,7 +181,8 @@ void ChatLogicPrivate::appendMessages(ChatContext* chat, const Messages& message
         if (!message.msgID.empty())
             chat->shownMsgIds.push_back(message.msgID);
     PageMessages page;
-    if (!convertMessages(chat, chat->sessionNumber, messages, page, session))
+    // The owner asked again: the module may have quit inside a report the conversion made.
+    if (!convertMessages(chat, chat->sessionNumber, messages, page, session) || !chat->owner)
         return;
     std::vector<SenderInfo> senders;
     collectSenders(messages, senders);
@@ -298,7 +299,8 @@ void ChatLogicPrivate::showFirstPage(const Session& session, const Messages& pag
     if (session->sessionType == 4 && !chat->isHistoryView && m_aiRecommendProcessor)
         m_aiRecommendProcessor->appendAiRecommends(*session, chat, shown);
     Json::Value messages(Json::arrayValue);
-    if (convertMessages(chat, chat->sessionNumber, shown, messages)) {
+    // The owner asked again: the module may have quit inside a report the conversion made.
+    if (convertMessages(chat, chat->sessionNumber, shown, messages) && chat->owner) {
         const Json::Value unread = m_chatProcessor->unreadMessageAckJson(chat);
         std::vector<SenderInfo> senders;
         collectSenders(shown, senders);
@@ -313,7 +315,7 @@ void ChatLogicPrivate::showFirstPage(const Session& session, const Messages& pag
         startScrollTimer(chat);
         return;
     }
-    if (!chat->locateMsgId.empty())
+    if (!chat->locateMsgId.empty() && chat->owner)
         chat->owner->scrollToMessage(chat->locateMsgId, chat->locatePosition, chat->locateKeyword, chat->chatId);
     if (chat->displayTimerId != 0) {
         m_queue->stopTimer(chat->displayTimerId);
@@ -353,6 +355,9 @@ void ChatLogicPrivate::showMoreMessage(const std::string& chatId, u64 timerId)
     if (chat->anchorTimestamp <= chat->locatePosition || page.size() < static_cast<std::size_t>(size)) {
         chat->displayTimerId = 0;
         m_queue->stopTimer(timerId);
+        // Asked again: the module may have quit inside a report the page made.
+        if (!chat->owner)
+            return;
         if (!chat->locateMsgId.empty()) {
             chat->owner->scrollToMessage(chat->locateMsgId, chat->locatePosition, chat->locateKeyword, chatId);
         } else {
@@ -385,6 +390,9 @@ void ChatLogicPrivate::showPullDownPage(const Messages& page, ChatContext* chat)
     const bool atTop = chat->roamingEnded && page.empty();
     Json::Value messages(Json::arrayValue);
     convertMessages(chat, chat->sessionNumber, page, messages);
+    // Asked again: the module may have quit inside a report the conversion made.
+    if (!chat->owner)
+        return;
     std::vector<SenderInfo> senders;
     collectSenders(page, senders);
     chat->owner->pullDownMessages(senders, messages, atTop, chat->chatId);

@@ -36,7 +36,7 @@ const std::size_t kMaxWaitingForStore = 256;
 
 ChatLogicPrivate::ChatLogicPrivate(int sessionType, std::shared_ptr<ChatNetwork> network,
                                    std::shared_ptr<CloudStorageService> cloud,
-                                   std::shared_ptr<ChatSerializer> serializer, IChatDelegate* delegate,
+                                   std::shared_ptr<ChatSerializer> serializer, DelegateLink delegate,
                                    ChatLogicSettings settings)
     : m_sessionType(sessionType)
     , m_delegate(delegate)
@@ -257,8 +257,12 @@ void ChatLogicPrivate::quit()
 {
     if (!m_queue)
         return;
-    // Closed on the queue after what is queued has stored: never under a running job.
+    // Closed on the queue after what is queued has stored: never under a running job but
+    // the one that quits. The open chats' pages go to the service, which may be ending in
+    // that job: the rest of it shows them nothing.
     m_queue->finish([this] {
+        for (ChatContext* context : m_chatContexts)
+            context->owner = nullptr;
         if (m_storage)
             m_storage->closeDatabase();
     });

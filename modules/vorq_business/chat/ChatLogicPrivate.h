@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_business/chat/inner/DelegateLink.h"
+
 #include "vorq_business/chat/ChatSendQueue.h"
 #include "vorq_core/chat/IChatListener.h"
 #include "vorq_core/chat/ILogicCallback.h"
@@ -32,7 +34,6 @@ class ChatRoaming;
 class ChatSerializer;
 class ChatStorage;
 class HistoryMessageQuery;
-class IChatDelegate;
 class ModelConverter;
 class TranslateProcessor;
 struct AiRecommendModel;
@@ -69,7 +70,7 @@ public:
     using MediaCallback = std::function<void(int, const std::string&, const std::vector<ChatMessageModel>&)>;
 
     ChatLogicPrivate(int sessionType, std::shared_ptr<ChatNetwork> network, std::shared_ptr<CloudStorageService> cloud,
-                     std::shared_ptr<ChatSerializer> serializer, IChatDelegate* delegate,
+                     std::shared_ptr<ChatSerializer> serializer, DelegateLink delegate,
                      ChatLogicSettings settings = ChatLogicSettings());
     ~ChatLogicPrivate();
     ChatLogicPrivate(const ChatLogicPrivate&) = delete;
@@ -259,7 +260,7 @@ private:
                             const std::string& extra, bool withExtra, int flag = 0);
 
     const int m_sessionType;
-    IChatDelegate* m_delegate;
+    DelegateLink m_delegate;
     const ChatLogicSettings m_settings;
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<ChatNetwork> m_network;

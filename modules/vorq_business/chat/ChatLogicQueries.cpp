@@ -61,7 +61,8 @@ void ChatLogicPrivate::getMessagesByMsgId(ChatContext* chat, const std::vector<s
     if (found.empty())
         return;
     Json::Value json;
-    if (convertMessages(chat, chat->sessionNumber, found, json))
+    // The owner asked again: the module may have quit inside a report the conversion made.
+    if (convertMessages(chat, chat->sessionNumber, found, json) && chat->owner)
         chat->owner->showMessagesByMsgId(json, chat->chatId);
 }
 

@@ -35,8 +35,8 @@ namespace {
 class BatchHold
 {
 public:
-    explicit BatchHold(IChatDelegate* delegate)
-        : m_delegate(delegate)
+    explicit BatchHold(DelegateLink delegate)
+        : m_delegate(std::move(delegate))
     {
         if (m_delegate)
             m_delegate->receivingBatch(true);
@@ -50,7 +50,7 @@ public:
     BatchHold& operator=(const BatchHold&) = delete;
 
 private:
-    IChatDelegate* m_delegate;
+    DelegateLink m_delegate;
 };
 
 // Which of a batch's sessions have recommendations, asked once for a step of the batch.

@@ -61,7 +61,8 @@ void ChatLogicPrivate::refreshMessagesStatus(const Messages& messages, ChatConte
     if (t1 - t0 > 100)
         LOG_WARN("refresh messages status " << t0 << ", " << t1);
     Json::Value json;
-    if (convertMessages(chat, chat->sessionNumber, shown, json))
+    // The owner asked again: the module may have quit inside a report the conversion made.
+    if (convertMessages(chat, chat->sessionNumber, shown, json) && chat->owner)
         chat->owner->statusChangeWithMessages(json, chat->chatId);
 }
 
@@ -132,7 +133,7 @@ void ChatLogicPrivate::revokedMessages(u64 sessionNumber, const Messages& messag
         if (chat->isHistoryView && chat->rangeBegin != 0)
             break;
         Json::Value json;
-        if (convertMessages(chat, chat->sessionNumber, messages, json))
+        if (convertMessages(chat, chat->sessionNumber, messages, json) && chat->owner)
             chat->owner->revokedMessage(json, chat->chatId);
     }
 }

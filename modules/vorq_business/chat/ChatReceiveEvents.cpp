@@ -192,7 +192,9 @@ void ChatReceiveQueue::receivedKeyTyping(const Packet& packet)
         LOG_ERROR("received key typing, session id is empty " << LogMask::text(info.venderId));
         return;
     }
-    d->receiveListener->receiveKeyTyping(session->sessionID);
+    // Asked again: the module may have quit inside a report to the delegate.
+    if (d->receiveListener)
+        d->receiveListener->receiveKeyTyping(session->sessionID);
 }
 
 void ChatReceiveQueue::receivedRecommend(const Packet& packet)
@@ -200,7 +202,7 @@ void ChatReceiveQueue::receivedRecommend(const Packet& packet)
     if (!d->receiveListener)
         return;
     RecommendModel recommend;
-    if (d->serializer->deserializeRecommend(packet, recommend))
+    if (d->serializer->deserializeRecommend(packet, recommend) && d->receiveListener)
         d->receiveListener->receiveNoticeAssistant(recommend);
 }
 
@@ -209,7 +211,7 @@ void ChatReceiveQueue::receivedNoticeAssistant(const Packet& packet)
     if (!d->receiveListener)
         return;
     RecommendModel recommend;
-    if (d->serializer->deserializeNoticeAssistant(packet, recommend))
+    if (d->serializer->deserializeNoticeAssistant(packet, recommend) && d->receiveListener)
         d->receiveListener->receiveNoticeAssistant(recommend);
 }
 
@@ -256,7 +258,7 @@ void ChatReceiveQueue::receivedTrusteeshipState(const Packet& packet)
     if (!d->receiveListener)
         return;
     LocalSessionModel session;
-    if (d->serializer->deserializeTrusteeshipState(packet, session))
+    if (d->serializer->deserializeTrusteeshipState(packet, session) && d->receiveListener)
         d->receiveListener->receiveTrusteeshipState(session.sessionID, session.trusteeshipState,
                                                     session.trusteeshipTime);
 }

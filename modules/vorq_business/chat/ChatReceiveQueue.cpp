@@ -80,14 +80,14 @@ void ChatReceiveQueue::Private::closeCacheIndex()
 
 ChatReceiveQueue::ChatReceiveQueue(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
                                    std::shared_ptr<ChatSerializer> serializer, IChatReceiveListener* receiveListener,
-                                   IChatDelegate* delegate, ReceiveQueueSettings settings)
+                                   DelegateLink delegate, ReceiveQueueSettings settings)
     : d(std::make_unique<Private>())
 {
     d->queue = std::move(queue);
     d->network = std::move(network);
     d->serializer = std::move(serializer);
     d->receiveListener = receiveListener;
-    d->delegate = delegate;
+    d->delegate = std::move(delegate);
     d->settings = std::move(settings);
     if (d->network)
         d->network->setNetworkListener(this);
@@ -98,6 +98,11 @@ ChatReceiveQueue::~ChatReceiveQueue()
     // The network keeps only a plain pointer: a later push must not reach a freed queue.
     if (d->network)
         d->network->setNetworkListener(nullptr);
+}
+
+void ChatReceiveQueue::letGoOfListener()
+{
+    d->receiveListener = nullptr;
 }
 
 u64 ChatReceiveQueue::now() const
@@ -339,7 +344,9 @@ void ChatReceiveQueue::saveEnterpriseMessage(const Packet& packet)
         LOG_ERROR("enterprise message, session id is empty " << LogMask::text(packet->id));
         return;
     }
-    d->receiveListener->saveEnterpriseMessage(session, message);
+    // Asked again: the module may have quit inside a report to the delegate.
+    if (d->receiveListener)
+        d->receiveListener->saveEnterpriseMessage(session, message);
 }
 
 void ChatReceiveQueue::setRobotAssistanceStatus(int status)

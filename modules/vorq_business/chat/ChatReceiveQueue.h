@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_business/chat/inner/DelegateLink.h"
+
 #include "vorq_core/chat/IChatNetworkListener.h"
 
 #include "vorq_base/Types.h"
@@ -17,7 +19,6 @@ namespace chat {
 class ChatInfo;
 class ChatNetwork;
 class ChatSerializer;
-class IChatDelegate;
 class IChatReceiveListener;
 struct ChatMessageModel;
 struct ConsultationMessage;
@@ -46,7 +47,7 @@ public:
 
     ChatReceiveQueue(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
                      std::shared_ptr<ChatSerializer> serializer, IChatReceiveListener* receiveListener,
-                     IChatDelegate* delegate, ReceiveQueueSettings settings = ReceiveQueueSettings());
+                     DelegateLink delegate, ReceiveQueueSettings settings = ReceiveQueueSettings());
     ~ChatReceiveQueue();
     ChatReceiveQueue(const ChatReceiveQueue&) = delete;
     ChatReceiveQueue& operator=(const ChatReceiveQueue&) = delete;
@@ -61,6 +62,8 @@ public:
     void receivedLocalMessage(const Session& session, ChatMessageModel& message) override;
     void reportPerformance(bool info, const std::string& name, const std::string& text) override;
 
+    // The module's quit: the batch being handed over, if any, goes to nobody.
+    void letGoOfListener();
     // A message handed over by the workbench itself; stored at once, never batched.
     void saveEnterpriseMessage(const Packet& packet);
 

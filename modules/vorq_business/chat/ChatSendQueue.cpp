@@ -35,7 +35,7 @@ bool isRiskCode(int code)
 } // namespace
 
 ChatSendQueue::ChatSendQueue(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
-                             std::shared_ptr<ChatStorage> storage, IChatDelegate* delegate,
+                             std::shared_ptr<ChatStorage> storage, DelegateLink delegate,
                              ILogicCallback* logicCallback, std::shared_ptr<ChatSerializer> serializer,
                              SendQueueSettings settings)
     : m_queue(std::move(queue))

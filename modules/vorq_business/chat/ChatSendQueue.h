@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_business/chat/inner/DelegateLink.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
@@ -17,7 +19,6 @@ namespace chat {
 class ChatNetwork;
 class ChatSerializer;
 class ChatStorage;
-class IChatDelegate;
 class ILogicCallback;
 struct ChatMessageModel;
 struct ChatMessageResult;
@@ -53,7 +54,7 @@ public:
     using Result = std::shared_ptr<ChatMessageResult>;
 
     ChatSendQueue(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
-                  std::shared_ptr<ChatStorage> storage, IChatDelegate* delegate, ILogicCallback* logicCallback,
+                  std::shared_ptr<ChatStorage> storage, DelegateLink delegate, ILogicCallback* logicCallback,
                   std::shared_ptr<ChatSerializer> serializer, SendQueueSettings settings = SendQueueSettings());
     ~ChatSendQueue();
     ChatSendQueue(const ChatSendQueue&) = delete;
@@ -109,7 +110,7 @@ private:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<ChatNetwork> m_network;
     std::shared_ptr<ChatStorage> m_storage;
-    IChatDelegate* m_delegate;
+    DelegateLink m_delegate;
     ILogicCallback* m_logicCallback;
     std::shared_ptr<ChatSerializer> m_serializer;
     const SendQueueSettings m_settings;

@@ -59,8 +59,8 @@ void putSource(const Json::StaticString& key, const std::string& app, const std:
 
 const char* const ChatSerializer::kImDomainSuffix = "@im.zorvan.com";
 
-ChatSerializer::ChatSerializer(IChatDelegate* delegate)
-    : m_delegate(delegate)
+ChatSerializer::ChatSerializer(DelegateLink delegate)
+    : m_delegate(std::move(delegate))
     , m_user(std::make_shared<const User>())
 {
 }

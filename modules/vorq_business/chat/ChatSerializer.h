@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_business/chat/inner/DelegateLink.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
@@ -18,7 +20,6 @@ class Value;
 namespace chat {
 
 class ChatInfo;
-class IChatDelegate;
 struct AiRecommendModel;
 struct ChatMessageModel;
 struct ChatRoamingRequest;
@@ -46,7 +47,7 @@ public:
     using Packet = std::shared_ptr<TCPPacket>;
     using Session = std::shared_ptr<LocalSessionModel>;
 
-    explicit ChatSerializer(IChatDelegate* delegate);
+    explicit ChatSerializer(DelegateLink delegate);
     ~ChatSerializer();
     ChatSerializer(const ChatSerializer&) = delete;
     ChatSerializer& operator=(const ChatSerializer&) = delete;
@@ -127,7 +128,7 @@ public:
 private:
     bool summaryMessage(ChatMessageModel& message, const Json::Value& data, int kind) const;
 
-    IChatDelegate* const m_delegate;
+    const DelegateLink m_delegate;
     mutable std::mutex m_userMutex;
     std::shared_ptr<const User> m_user;
     std::atomic<bool> m_leaveMessageFlag{true};

@@ -15,9 +15,10 @@ namespace group {
 // --- The private part ---------------------------------------------------------------------
 
 GroupModulePrivate::GroupModulePrivate(std::shared_ptr<TCPClient> tcpClient,
-                                       std::shared_ptr<CloudStorageService> cloudStorage, IGroupDelegate* delegate,
+                                       std::shared_ptr<CloudStorageService> cloudStorage, IGroupDelegate* target,
                                        const GroupTimings& timings, const GroupModule::ProcessorFactory& make)
-    : queue(std::make_shared<SerialQueue>("group logic"))
+    : delegate(target)
+    , queue(std::make_shared<SerialQueue>("group logic"))
     , storage(std::make_shared<GroupStorage>())
     , network(std::make_shared<GroupNetwork>(queue, std::move(tcpClient), this, timings.requestTimeoutSec))
     , processor(make ? make(queue, cloudStorage, network, storage, delegate)
@@ -148,12 +149,15 @@ void GroupModule::didQuit()
 {
     if (!d || d->quitting.exchange(true))
         return;
-    // What is queued still runs; once this returns no task of the module runs again, so
-    // the owner may free the delegate.
+    // What is queued still runs; once this returns no task of the module runs again, and
+    // the one that called it here (the delegate's owner ending on the queue) reports to
+    // nobody for the rest of it.
     GroupModulePrivate* p = d.get();
     d->queue->finish([p] {
+        p->delegate.letGo();
         p->storage->closeDatabase();
     });
+    d->delegate.letGo();
 }
 
 void GroupModule::refreshCurrentUser(const std::string& appId, const std::string& pin, const std::string& nickname)

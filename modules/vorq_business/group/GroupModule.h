@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_base/Types.h"
+#include "vorq_business/group/inner/DelegateLink.h"
 #include "vorq_business/group/GroupCallbacks.h"
 #include "vorq_core_export.h"
 
@@ -38,7 +39,7 @@ public:
     // Makes the processor from the module's parts; empty makes the group processor.
     using ProcessorFactory = std::function<std::shared_ptr<GroupProcessor>(
         std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
-        std::shared_ptr<GroupNetwork> network, std::shared_ptr<GroupStorage> storage, IGroupDelegate* delegate)>;
+        std::shared_ptr<GroupNetwork> network, std::shared_ptr<GroupStorage> storage, DelegateLink delegate)>;
 
     // The delegate is not owned and must outlive the module.
     GroupModule(std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<CloudStorageService> cloudStorage,

@@ -38,7 +38,7 @@ LoginModule::~LoginModule()
     // finishes first, and nothing queued runs once the members go.
     if (m_queue)
         m_queue->quitQueue();
-    m_delegate = nullptr;
+    m_delegate.letGo();
 }
 
 void LoginModule::runOnQueue(std::function<void(LoginModule&)> task)
@@ -270,7 +270,9 @@ void LoginModule::didAuthResult(const std::shared_ptr<TCPPacket>& packet)
             reportAuthFailure(-49, std::string());
             refused = true;
         } else {
-            m_delegate->authSucceed(m_aid, m_token);
+            // Asked again: the module may have quit inside a report above.
+            if (m_delegate)
+                m_delegate->authSucceed(m_aid, m_token);
             startHeartbeatTimer(m_timings.firstHeartbeatMs);
             notifyLoginState();
         }

@@ -169,7 +169,7 @@ private:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<LoginNetwork> m_network;
     std::shared_ptr<ILoginLogic> m_logic;
-    ILoginDelegate* m_delegate;
+    DelegateLink m_delegate;
     std::shared_ptr<IDeviceIdentity> m_deviceIdentity;
     std::string m_dataRoot;
     bool m_offlinePresenceSync = false;

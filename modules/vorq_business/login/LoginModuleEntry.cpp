@@ -325,6 +325,9 @@ void LoginModule::quit()
 {
     if (m_queue)
         m_queue->quitQueue();
+    // Once the running job has finished, or, from inside it, for the rest of it: the
+    // delegate's owner may be ending there.
+    m_delegate.letGo();
 }
 
 } // namespace login

@@ -43,13 +43,13 @@ void postStoreResult(const std::function<void(int)>& callback, bool stored)
 
 // --- The private part ---------------------------------------------------------------------
 
-SessionModulePrivate::SessionModulePrivate(std::shared_ptr<TCPClient> tcpClient, ISessionDelegate* delegate)
-    : queue(std::make_shared<SerialQueue>("session module"))
+SessionModulePrivate::SessionModulePrivate(std::shared_ptr<TCPClient> tcpClient, ISessionDelegate* target)
+    : delegate(target)
+    , queue(std::make_shared<SerialQueue>("session module"))
     , network(std::make_shared<SessionNetwork>(queue, std::move(tcpClient), delegate, this))
     , storage(std::make_shared<SessionStorage>())
     , observer(std::make_shared<SessionObserver>(queue, network, storage, delegate))
     , processor(std::make_shared<SessionProcessor>(queue, network, storage, observer, delegate))
-    , delegate(delegate)
 {
     storage->setWriteQueue(queue);
 }
@@ -239,12 +239,15 @@ void SessionModule::quit()
         return;
     d->quitting.store(true);
     // What is queued still runs and stores; once this returns no job of the module runs
-    // again, so the owner may free the delegate.
+    // again, and the one that called it here (the delegate's owner ending on the queue)
+    // reports to nobody for the rest of it.
     SessionModulePrivate* p = d.get();
     d->queue->finish([p] {
+        p->delegate.letGo();
         p->stopRetry();
         p->storage->closeDatabase();
     });
+    d->delegate.letGo();
 }
 
 void SessionModule::activateSession(const SessionModel& session)

@@ -19,9 +19,10 @@ const u64 kWeekMs = 604800000;
 // --- The private part ---------------------------------------------------------------------
 
 UserModulePrivate::UserModulePrivate(std::shared_ptr<TCPClient> tcpClient,
-                                     std::shared_ptr<CloudStorageService> cloudStorage, IUserDelegate* delegate,
+                                     std::shared_ptr<CloudStorageService> cloudStorage, IUserDelegate* target,
                                      const UserTimings& timings)
-    : queue(std::make_shared<SerialQueue>("contacts"))
+    : delegate(target)
+    , queue(std::make_shared<SerialQueue>("contacts"))
     , storage(std::make_shared<UserStorage>())
     , network(std::make_shared<UserNetwork>(queue, std::move(tcpClient), this, timings.requestTimeoutSec))
     , processor(UserProcessor::create(queue, std::move(cloudStorage), network, storage, delegate, timings))
@@ -147,12 +148,15 @@ void UserModule::didQuit()
 {
     if (!d || d->quitting.exchange(true))
         return;
-    // What is queued still runs; once this returns no job of the module runs again, so
-    // the owner may free the delegate.
+    // What is queued still runs; once this returns no job of the module runs again, and
+    // the one that called it here (the delegate's owner ending on the queue) reports to
+    // nobody for the rest of it.
     UserModulePrivate* p = d.get();
     d->queue->finish([p] {
+        p->delegate.letGo();
         p->storage->close();
     });
+    d->delegate.letGo();
 }
 
 void UserModule::didSwitchStatus(int status)

@@ -32,14 +32,14 @@ const u64 kDelayLogMs = 200;
 } // namespace
 
 ChatLogic::ChatLogic(int sessionType, std::shared_ptr<ChatNetwork> network, std::shared_ptr<CloudStorageService> cloud,
-                     std::shared_ptr<ChatSerializer> serializer, IChatDelegate* delegate)
-    : ChatLogic(sessionType, std::move(network), std::move(cloud), std::move(serializer), delegate,
+                     std::shared_ptr<ChatSerializer> serializer, DelegateLink delegate)
+    : ChatLogic(sessionType, std::move(network), std::move(cloud), std::move(serializer), std::move(delegate),
                 ChatLogicSettings())
 {
 }
 
 ChatLogic::ChatLogic(int sessionType, std::shared_ptr<ChatNetwork> network, std::shared_ptr<CloudStorageService> cloud,
-                     std::shared_ptr<ChatSerializer> serializer, IChatDelegate* delegate,
+                     std::shared_ptr<ChatSerializer> serializer, DelegateLink delegate,
                      const ChatLogicSettings& settings)
     : d(std::make_shared<ChatLogicPrivate>(sessionType, network, std::move(cloud), std::move(serializer), delegate,
                                            settings))

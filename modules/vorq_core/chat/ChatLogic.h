@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_business/chat/inner/DelegateLink.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
@@ -20,7 +22,6 @@ class ChatContext;
 class ChatLogicPrivate;
 class ChatNetwork;
 class ChatSerializer;
-class IChatDelegate;
 struct AiRecommendModel;
 struct AttachmentDownloadModel;
 struct ChatLogicSettings;
@@ -56,9 +57,9 @@ public:
     using CacheSizeCallback = std::function<void(int, u64, u64)>;
 
     ChatLogic(int sessionType, std::shared_ptr<ChatNetwork> network, std::shared_ptr<CloudStorageService> cloud,
-              std::shared_ptr<ChatSerializer> serializer, IChatDelegate* delegate);
+              std::shared_ptr<ChatSerializer> serializer, DelegateLink delegate);
     ChatLogic(int sessionType, std::shared_ptr<ChatNetwork> network, std::shared_ptr<CloudStorageService> cloud,
-              std::shared_ptr<ChatSerializer> serializer, IChatDelegate* delegate, const ChatLogicSettings& settings);
+              std::shared_ptr<ChatSerializer> serializer, DelegateLink delegate, const ChatLogicSettings& settings);
     ~ChatLogic();
     ChatLogic(const ChatLogic&) = delete;
     ChatLogic& operator=(const ChatLogic&) = delete;
@@ -232,7 +233,7 @@ private:
 
     std::shared_ptr<ChatLogicPrivate> d;
     std::shared_ptr<ChatNetwork> m_network;
-    IChatDelegate* m_delegate;
+    DelegateLink m_delegate;
     std::vector<std::string> m_openChats; // chat ids registered here; on the queue
 };
 

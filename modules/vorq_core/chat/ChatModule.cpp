@@ -43,13 +43,13 @@ bool sameAccount(const TCPPacketSource& side, const std::string& app, const std:
 
 // --- Private part -----------------------------------------------------------------------
 
-ChatModulePrivate::ChatModulePrivate(std::shared_ptr<TCPClient> tcpClient, IChatDelegate* delegate,
+ChatModulePrivate::ChatModulePrivate(std::shared_ptr<TCPClient> tcpClient, IChatDelegate* target,
                                      const ChatNetworkSettings& settings, const std::string& fileServiceUrl)
-    : queue(std::make_shared<SerialQueue>("chat module"))
+    : delegate(target)
+    , queue(std::make_shared<SerialQueue>("chat module"))
     , serializer(std::make_shared<ChatSerializer>(delegate))
     , network(std::make_shared<ChatNetwork>(queue, std::move(tcpClient), delegate, serializer, settings))
     , cloudStorage(std::make_shared<CloudStorageService>(false))
-    , delegate(delegate)
 {
     if (!fileServiceUrl.empty()) {
         CloudStorageConfig files;
@@ -304,12 +304,19 @@ void ChatModule::quit()
 {
     if (!d->queue)
         return;
-    // Waits like the logics' own quits: afterwards nothing of the module runs.
-    d->queue->finish([this] {
+    // What is queued still runs; once this returns no job of the module or of its chat
+    // logics runs again, and the one that called it here (the delegate's owner ending on
+    // one of the queues) reports to nobody for the rest of it.
+    const bool ran = d->queue->finish([this] {
         d->cloudStorage->cancelAllReqest();
+        d->receiveQueue->letGoOfListener();
+    });
+    // From the caller's thread, once the module's queue is done with the map: a caller on
+    // a chat logic's queue quits that one at once instead of waiting for itself.
+    if (ran)
         for (const auto& entry : d->chatLogics)
             entry.second->quit();
-    });
+    d->delegate.letGo();
 }
 
 void ChatModule::queryMessages(const std::string& chatId, int kind, const std::string& sessionID, int contentType,

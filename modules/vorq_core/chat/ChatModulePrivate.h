@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_business/chat/IChatReceiveListener.h"
+#include "vorq_business/chat/inner/DelegateLink.h"
 
 #include <map>
 #include <memory>
@@ -17,7 +18,6 @@ class ChatLogic;
 class ChatNetwork;
 class ChatReceiveQueue;
 class ChatSerializer;
-class IChatDelegate;
 struct ChatNetworkSettings;
 
 // The chat module's parts, and the receiver of the receive queue's batches, which it
@@ -26,7 +26,7 @@ struct ChatNetworkSettings;
 class ChatModulePrivate : public IChatReceiveListener
 {
 public:
-    ChatModulePrivate(std::shared_ptr<TCPClient> tcpClient, IChatDelegate* delegate,
+    ChatModulePrivate(std::shared_ptr<TCPClient> tcpClient, IChatDelegate* target,
                       const ChatNetworkSettings& settings, const std::string& fileServiceUrl);
     ~ChatModulePrivate();
 
@@ -48,12 +48,13 @@ public:
     void saveEnterpriseMessage(const std::shared_ptr<LocalSessionModel>& session,
                                const ChatMessageModel& message) override;
 
+    // Made first: every part takes a copy of it.
+    DelegateLink delegate;
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<ChatSerializer> serializer;
     std::shared_ptr<ChatNetwork> network;
     std::shared_ptr<CloudStorageService> cloudStorage;
     std::shared_ptr<ChatReceiveQueue> receiveQueue;
-    IChatDelegate* delegate = nullptr;
     std::map<int, std::shared_ptr<ChatLogic>> chatLogics;
 
 private:

@@ -109,9 +109,9 @@ Json::Value historyParams(const TCPClient& client, const ChatRoamingRequest& req
 } // namespace
 
 ChatNetwork::ChatNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
-                         IChatDelegate* delegate, std::shared_ptr<ChatSerializer> serializer,
+                         DelegateLink delegate, std::shared_ptr<ChatSerializer> serializer,
                          ChatNetworkSettings settings)
-    : queue(std::move(queue)), tcpClient(std::move(tcpClient)), delegate(delegate),
+    : queue(std::move(queue)), tcpClient(std::move(tcpClient)), delegate(std::move(delegate)),
       serializer(std::move(serializer)), settings(std::move(settings))
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_business/chat/inner/DelegateLink.h"
+
 #include "vorq_core/chat/AckEntries.h"
 
 #include "vorq_base/Types.h"
@@ -24,7 +26,6 @@ namespace chat {
 
 class ChatInfo;
 class ChatSerializer;
-class IChatDelegate;
 class IChatNetworkListener;
 struct ChatMessageModel;
 struct ChatMessageResult;
@@ -74,7 +75,7 @@ public:
     using Request = std::shared_ptr<ChatRoamingRequest>;
 
     ChatNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
-                IChatDelegate* delegate, std::shared_ptr<ChatSerializer> serializer,
+                DelegateLink delegate, std::shared_ptr<ChatSerializer> serializer,
                 ChatNetworkSettings settings = ChatNetworkSettings());
     ~ChatNetwork();
     ChatNetwork(const ChatNetwork&) = delete;
@@ -216,7 +217,7 @@ private:
 
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<TCPClient> tcpClient;
-    IChatDelegate* delegate = nullptr;
+    DelegateLink delegate;
     IChatNetworkListener* listener = nullptr;
     std::shared_ptr<ChatSerializer> serializer;
     const ChatNetworkSettings settings;

@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <atomic>
+
 using namespace plugintest;
 
 namespace {
@@ -178,4 +180,43 @@ TEST_F(PluginModuleTest, NothingAnswersOnceTheModuleHasQuitOrIsGone)
     gone.reset();
     testsupport::pumpFor(300);
     EXPECT_EQ(0u, reports->lists.size());
+}
+
+// The service ends inside the report of a plug-in's logo (the core's last owner let go on
+// the plugin queue, and its end quits the module there): the quit closes plugins.db, so the
+// rest of that job finds the other plug-in of the same logo no more and tells nobody of it.
+TEST_F(PluginModuleTest, ADelegateEndingInsideAReportGetsNothingMore)
+{
+    struct EndingReports : public Reports
+    {
+        void pluginNotice(const PluginModel& plugin) override
+        {
+            Reports::pluginNotice(plugin);
+            if (std::shared_ptr<PluginModule> owner = module.lock())
+                owner->didQuit();
+            noticesAtEnd = notices.size();
+        }
+        std::weak_ptr<PluginModule> module;
+        std::atomic<std::size_t> noticesAtEnd{0};
+    };
+    const std::string shared = fileAddress("plugin/logos/logo-1.png");
+    std::vector<PluginModel> plugins = {makePlugin(2, "a", 1), makePlugin(2, "b", 2)};
+    plugins[0].logo = shared;
+    plugins[1].logo = shared;
+    inStore(userFolder(), [&] { ASSERT_TRUE(storage->savePlugins(2, plugins)); });
+    auto ending = std::make_shared<EndingReports>();
+    plugin::PluginModuleSettings moduleSettings;
+    moduleSettings.network = settings;
+    moduleSettings.webPackages.fileServiceUrl = server->httpBase();
+    auto module = std::make_shared<PluginModule>(client, cloud, ending.get(), moduleSettings);
+    ending->module = module;
+    module->didChangeUser("vi.ridiru", "waiter", userFolder(), 0);
+    // Both plug-ins of the logo wait for its one download, told in one job.
+    module->loadAllPlugins([](std::vector<PluginModel>) {});
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ending->noticesAtEnd.load() > 0; }));
+    // The other plug-in's notice would come right behind the first, on the same job.
+    EXPECT_FALSE(ending->notices.waitFor(2, 1000)) << "the other plug-in was told after the end";
+    EXPECT_EQ(1u, ending->noticesAtEnd.load());
+    module.reset();
 }

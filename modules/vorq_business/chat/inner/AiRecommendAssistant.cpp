@@ -143,7 +143,9 @@ void AiRecommendProcessor::showRecommendAnswers(ChatContext* chat, const std::st
                                         product->answerType);
         }
     }
-    chat->owner->showRecommendAnswer(answers, answerLists, products, chat->chatId);
+    // Asked again: the module may have quit inside the report above.
+    if (chat->owner)
+        chat->owner->showRecommendAnswer(answers, answerLists, products, chat->chatId);
 }
 
 bool AiRecommendProcessor::showAiRecommends(const LocalSessionModel& session, ChatContext* chat)

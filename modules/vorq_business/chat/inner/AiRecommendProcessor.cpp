@@ -44,7 +44,7 @@ bool canShowRecommend(const LocalSessionModel& session, const ChatMessageModel& 
 } // namespace
 
 AiRecommendProcessor::AiRecommendProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
-                                           std::shared_ptr<ChatStorage> storage, IChatDelegate* delegate,
+                                           std::shared_ptr<ChatStorage> storage, DelegateLink delegate,
                                            ILogicCallback* callback)
     : m_queue(std::move(queue))
     , m_network(std::move(network))
@@ -145,10 +145,9 @@ void AiRecommendProcessor::receiveAiRecommends(ChatContext* chat, const std::str
         showAiRecommends(chat);
         notifyAssistantRecommend(chat->chatId);
     }
-    if (!m_delegate)
-        return;
     for (const AiRecommendModel& recommend : fresh) {
-        if (recommend.msgSourceFlag == 0)
+        // Asked each time: the module may have quit inside the last report.
+        if (recommend.msgSourceFlag == 0 || !m_delegate)
             continue;
         Json::Value point(Json::objectValue);
         JSONUtils::put("uuid", recommend.agentID, point);

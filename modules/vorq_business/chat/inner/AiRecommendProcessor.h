@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_business/chat/inner/DelegateLink.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
@@ -19,7 +21,6 @@ namespace chat {
 class ChatContext;
 class ChatNetwork;
 class ChatStorage;
-class IChatDelegate;
 class ILogicCallback;
 struct AiRecommendModel;
 struct ChatMessageModel;
@@ -41,7 +42,7 @@ public:
     static constexpr u64 kLifetimeMs = 86400000; // a recommendation lives at most 24 hours
 
     AiRecommendProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
-                         std::shared_ptr<ChatStorage> storage, IChatDelegate* delegate, ILogicCallback* callback);
+                         std::shared_ptr<ChatStorage> storage, DelegateLink delegate, ILogicCallback* callback);
     ~AiRecommendProcessor();
     AiRecommendProcessor(const AiRecommendProcessor&) = delete;
     AiRecommendProcessor& operator=(const AiRecommendProcessor&) = delete;
@@ -113,7 +114,7 @@ private:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<ChatNetwork> m_network;
     std::shared_ptr<ChatStorage> m_storage;
-    IChatDelegate* m_delegate;
+    DelegateLink m_delegate;
     ILogicCallback* m_callback;
     int m_assistFlag = 0;
     bool m_robotAssistanceOn = false;

@@ -36,7 +36,7 @@ bool isCover(const ChatMessageModel& message, int kind)
 AttachmentProcessor::AttachmentProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
                                          std::shared_ptr<ChatStorage> storage,
                                          std::shared_ptr<CloudStorageService> cloud,
-                                         std::shared_ptr<CacheDirectory> folders, IChatDelegate* delegate,
+                                         std::shared_ptr<CacheDirectory> folders, DelegateLink delegate,
                                          ILogicCallback* callback, std::string coverProgram)
     : m_queue(std::move(queue))
     , m_network(std::move(network))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_business/chat/inner/DelegateLink.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
@@ -19,7 +21,6 @@ class CacheDirectory;
 class ChatContext;
 class ChatNetwork;
 class ChatStorage;
-class IChatDelegate;
 class ILogicCallback;
 struct AttachmentDownloadModel;
 struct ChatMessageModel;
@@ -38,7 +39,7 @@ public:
     // coverProgram: the video-cover extractor, the one beside the executable when empty.
     AttachmentProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
                         std::shared_ptr<ChatStorage> storage, std::shared_ptr<CloudStorageService> cloud,
-                        std::shared_ptr<CacheDirectory> folders, IChatDelegate* delegate, ILogicCallback* callback,
+                        std::shared_ptr<CacheDirectory> folders, DelegateLink delegate, ILogicCallback* callback,
                         std::string coverProgram = std::string());
     ~AttachmentProcessor();
     AttachmentProcessor(const AttachmentProcessor&) = delete;
@@ -127,7 +128,7 @@ private:
     std::shared_ptr<ChatStorage> m_storage;
     std::shared_ptr<CloudStorageService> m_cloud;
     std::shared_ptr<CacheDirectory> m_folders;
-    IChatDelegate* m_delegate;
+    DelegateLink m_delegate;
     ILogicCallback* m_callback;
     const std::string m_coverProgram;
     std::map<std::string, int> m_progress;

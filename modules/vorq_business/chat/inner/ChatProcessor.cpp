@@ -41,7 +41,7 @@ bool isSystem(const ChatMessageModel& message)
 } // namespace
 
 ChatProcessor::ChatProcessor(int chatKind, std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
-                             std::shared_ptr<ChatStorage> storage, IChatDelegate* delegate, ILogicCallback* callback)
+                             std::shared_ptr<ChatStorage> storage, DelegateLink delegate, ILogicCallback* callback)
     : m_chatKind(chatKind)
     , m_queue(std::move(queue))
     , m_network(std::move(network))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_business/chat/inner/DelegateLink.h"
+
 #include "vorq_core/chat/AckEntries.h"
 
 #include "vorq_base/Types.h"
@@ -25,7 +27,6 @@ const int kUnreadLimit = 200;
 class ChatContext;
 class ChatNetwork;
 class ChatStorage;
-class IChatDelegate;
 class ILogicCallback;
 struct ChatMessageModel;
 struct LocalSessionModel;
@@ -42,7 +43,7 @@ public:
     using CodeTextCallback = std::function<void(int code, std::string text)>;
 
     ChatProcessor(int chatKind, std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
-                  std::shared_ptr<ChatStorage> storage, IChatDelegate* delegate, ILogicCallback* callback);
+                  std::shared_ptr<ChatStorage> storage, DelegateLink delegate, ILogicCallback* callback);
     ~ChatProcessor();
     ChatProcessor(const ChatProcessor&) = delete;
     ChatProcessor& operator=(const ChatProcessor&) = delete;
@@ -152,7 +153,7 @@ private:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<ChatNetwork> m_network;
     std::shared_ptr<ChatStorage> m_storage;
-    IChatDelegate* m_delegate;
+    DelegateLink m_delegate;
     ILogicCallback* m_callback;
     u64 m_maxSessionNumber = 0;
     bool m_holdAcknowledgements = false;

@@ -21,7 +21,7 @@ struct ChatReceiveQueue::Private
     std::shared_ptr<ChatNetwork> network;
     std::shared_ptr<ChatSerializer> serializer;
     IChatReceiveListener* receiveListener = nullptr;
-    IChatDelegate* delegate = nullptr;
+    DelegateLink delegate;
     ReceiveQueueSettings settings;
 
     u64 timerId = 0;

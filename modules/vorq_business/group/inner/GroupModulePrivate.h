@@ -8,13 +8,13 @@
 
 namespace group {
 
-// The parts of the group module, made in this order: queue, storage, network,
-// processor. Hands every push the network read straight to the processor, on the
+// The parts of the group module, made in this order: the delegate's link, queue, storage,
+// network, processor. Hands every push the network read straight to the processor, on the
 // queue.
 class GroupModulePrivate : public IGroupNetworkListener {
 public:
     GroupModulePrivate(std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<CloudStorageService> cloudStorage,
-                       IGroupDelegate* delegate, const GroupTimings& timings, const GroupModule::ProcessorFactory& make);
+                       IGroupDelegate* target, const GroupTimings& timings, const GroupModule::ProcessorFactory& make);
     // Stops the queue first: nothing queued reaches a part released here.
     ~GroupModulePrivate();
 
@@ -33,6 +33,8 @@ public:
     void recvGroupMemberInfo(const std::string& groupId, const GroupMember& member) override;
     void recvGroupInfos(const std::vector<GroupModel>& groups) override;
 
+    // Made first: the processor takes a copy of it.
+    DelegateLink delegate;
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<GroupStorage> storage;
     std::shared_ptr<GroupNetwork> network;

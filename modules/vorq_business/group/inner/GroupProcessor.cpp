@@ -38,7 +38,7 @@ template <class Ticket, class Process> auto saleListAnswer(Ticket ticket, Proces
 
 GroupProcessor::GroupProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                                std::shared_ptr<GroupNetwork> network, std::shared_ptr<GroupStorage> storage,
-                               IGroupDelegate* delegate)
+                               DelegateLink delegate)
     : m_queue(std::move(queue))
     , m_network(std::move(network))
     , m_storage(std::move(storage))

@@ -22,7 +22,6 @@ namespace group {
 
 class GroupNetwork;
 class GroupStorage;
-class IGroupDelegate;
 
 // The worker of the group module: every request of the group service and every event
 // of the group network, on the module's "group logic" queue. It keeps Group.db up to
@@ -39,7 +38,7 @@ public:
 
     GroupProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                    std::shared_ptr<GroupNetwork> network, std::shared_ptr<GroupStorage> storage,
-                   IGroupDelegate* delegate);
+                   DelegateLink delegate);
     // Stops the pending team notification.
     virtual ~GroupProcessor();
 
@@ -208,7 +207,7 @@ private:
     std::shared_ptr<GroupNetwork> m_network;
     std::shared_ptr<GroupStorage> m_storage;
     std::shared_ptr<AvatarManager> m_avatarManager;
-    IGroupDelegate* m_delegate;
+    DelegateLink m_delegate;
     bool m_saleSwitch = false;
     GroupMember m_currentMember;
     GroupTipBuilder m_tipBuilder;

@@ -20,9 +20,9 @@ std::string nameOf(const GroupMember& member)
 
 } // namespace
 
-GroupTipBuilder::GroupTipBuilder(std::shared_ptr<GroupStorage> storage, IGroupDelegate* delegate)
+GroupTipBuilder::GroupTipBuilder(std::shared_ptr<GroupStorage> storage, DelegateLink delegate)
     : m_storage(std::move(storage))
-    , m_delegate(delegate)
+    , m_delegate(std::move(delegate))
 {
 }
 

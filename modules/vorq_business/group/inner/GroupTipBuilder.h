@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelegateLink.h"
 #include "vorq_core_export.h"
 
 #include <memory>
@@ -12,7 +13,6 @@ struct GroupModel;
 namespace group {
 
 class GroupStorage;
-class IGroupDelegate;
 
 // The notices of group events shown in the group's chat, as the agent (current) sees
 // them: administrators set or removed, mutes, a member leaving or removed, members
@@ -22,7 +22,7 @@ class IGroupDelegate;
 class VORQ_CORE_EXPORT GroupTipBuilder
 {
 public:
-    GroupTipBuilder(std::shared_ptr<GroupStorage> storage, IGroupDelegate* delegate);
+    GroupTipBuilder(std::shared_ptr<GroupStorage> storage, DelegateLink delegate);
 
     // Actions 2 (made an administrator) and 3 (no longer one).
     void adminTip(const GroupModel& group, int action, const GroupMember& current, const GroupMember& target,
@@ -45,7 +45,7 @@ private:
     void tell(const GroupModel& group, const std::string& text) const;
 
     std::shared_ptr<GroupStorage> m_storage;
-    IGroupDelegate* m_delegate;
+    DelegateLink m_delegate;
 };
 
 } // namespace group

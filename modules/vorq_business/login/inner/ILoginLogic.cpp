@@ -9,10 +9,10 @@
 namespace login {
 
 ILoginLogic::ILoginLogic(std::shared_ptr<SerialQueue> queue, std::shared_ptr<LoginNetwork> network,
-                         ILoginDelegate* delegate, ILoginListener* listener)
+                         DelegateLink delegate, ILoginListener* listener)
     : m_queue(std::move(queue))
     , m_network(std::move(network))
-    , m_delegate(delegate)
+    , m_delegate(std::move(delegate))
     , m_listener(listener)
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelegateLink.h"
 #include "vorq_core_export.h"
 
 #include <functional>
@@ -11,7 +12,6 @@ class TCPPacket;
 
 namespace login {
 
-class ILoginDelegate;
 class LoginNetwork;
 struct LoginResult;
 struct UpgradeInfo;
@@ -41,7 +41,7 @@ public:
     using PacketCallback = std::function<void(std::shared_ptr<TCPPacket>)>;
 
     ILoginLogic(std::shared_ptr<SerialQueue> queue, std::shared_ptr<LoginNetwork> network,
-                ILoginDelegate* delegate, ILoginListener* listener);
+                DelegateLink delegate, ILoginListener* listener);
     virtual ~ILoginLogic();
 
     // Sends the flow's authentication request; false when nothing was sent.
@@ -61,7 +61,7 @@ public:
 protected:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<LoginNetwork> m_network;
-    ILoginDelegate* m_delegate;
+    DelegateLink m_delegate;
     ILoginListener* m_listener;
     UpgradeCallback m_upgradeCallback;
     ResultCallback m_resultCallback;

@@ -17,7 +17,6 @@ class TCPClient;
 
 namespace session {
 
-class ISessionDelegate;
 class SessionNetwork;
 class SessionObserver;
 class SessionStorage;
@@ -28,7 +27,7 @@ class SessionModulePrivate : public ISessionNetworkListener,
                              public std::enable_shared_from_this<SessionModulePrivate>
 {
 public:
-    SessionModulePrivate(std::shared_ptr<TCPClient> tcpClient, ISessionDelegate* delegate);
+    SessionModulePrivate(std::shared_ptr<TCPClient> tcpClient, ISessionDelegate* target);
     ~SessionModulePrivate();
 
     void receivedCustomerActive(const SessionModel& session) override;
@@ -52,12 +51,13 @@ public:
     bool storeReady(const char* what) const;
     void stopRetry();
 
+    // Made first: every part takes a copy of it.
+    DelegateLink delegate;
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<SessionNetwork> network;
     std::shared_ptr<SessionStorage> storage;
     std::shared_ptr<SessionObserver> observer;
     std::shared_ptr<SessionProcessor> processor;
-    ISessionDelegate* delegate;
     // Set by quit on the caller's thread: from then on nothing is posted or answered.
     std::atomic<bool> quitting{false};
     // The last messages of updateLastMessage calls in a row, stored by the one job the

@@ -26,7 +26,7 @@ const char* const kPushTypes[] = {"chat_session_open", "chat_session_close", "se
 } // namespace
 
 SessionNetwork::SessionNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
-                               ISessionDelegate* delegate, ISessionNetworkListener* listener)
+                               DelegateLink delegate, ISessionNetworkListener* listener)
     : m_queue(std::move(queue))
     , m_tcpClient(std::move(tcpClient))
     , m_delegate(delegate)

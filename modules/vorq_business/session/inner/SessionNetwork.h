@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelegateLink.h"
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
@@ -17,7 +18,6 @@ struct SessionStatus;
 
 namespace session {
 
-class ISessionDelegate;
 class ISessionNetworkListener;
 
 // The session protocol: four TCP requests, one gateway request and four pushes. Every
@@ -35,7 +35,7 @@ public:
     using TagsCallback = std::function<void(int code, std::vector<SessionModel> sessions)>;
 
     SessionNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
-                   ISessionDelegate* delegate, ISessionNetworkListener* listener);
+                   DelegateLink delegate, ISessionNetworkListener* listener);
     ~SessionNetwork();
 
     SessionNetwork(const SessionNetwork&) = delete;
@@ -79,7 +79,7 @@ private:
 
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<TCPClient> m_tcpClient;
-    ISessionDelegate* m_delegate;
+    DelegateLink m_delegate;
     ISessionNetworkListener* m_listener;
 };
 

@@ -50,7 +50,7 @@ void postResult(const std::function<void(int)>& callback, bool stored)
 } // namespace
 
 SessionObserver::SessionObserver(std::shared_ptr<SerialQueue> queue, std::shared_ptr<SessionNetwork> network,
-                                 std::shared_ptr<SessionStorage> storage, ISessionDelegate* delegate)
+                                 std::shared_ptr<SessionStorage> storage, DelegateLink delegate)
     : m_queue(std::move(queue))
     , m_network(std::move(network))
     , m_storage(std::move(storage))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelegateLink.h"
 #include "vorq_base/Types.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_core_export.h"
@@ -15,7 +16,6 @@ class SerialQueue;
 
 namespace session {
 
-class ISessionDelegate;
 class SessionNetwork;
 class SessionStorage;
 
@@ -40,7 +40,7 @@ public:
     using ListListener = std::function<void(std::vector<SessionModel>, int, int)>;
 
     SessionObserver(std::shared_ptr<SerialQueue> queue, std::shared_ptr<SessionNetwork> network,
-                    std::shared_ptr<SessionStorage> storage, ISessionDelegate* delegate);
+                    std::shared_ptr<SessionStorage> storage, DelegateLink delegate);
 
     // The user's databases are open: the incoming start time (first call), the login
     // time (first call with one), the settings, the unread totals and the lists.
@@ -112,7 +112,7 @@ private:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<SessionNetwork> m_network;
     std::shared_ptr<SessionStorage> m_storage;
-    ISessionDelegate* m_delegate;
+    DelegateLink m_delegate;
     std::map<int, UIListenerInfo> m_listListeners;
     std::function<void(unsigned int)> m_historyCountListener;
     std::string m_currentSessionID;

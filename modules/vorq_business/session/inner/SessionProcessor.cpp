@@ -55,7 +55,7 @@ void warnStale(const SessionModel& session, const ConsultMessage& message)
 
 SessionProcessor::SessionProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<SessionNetwork> network,
                                    std::shared_ptr<SessionStorage> storage, std::shared_ptr<SessionObserver> observer,
-                                   ISessionDelegate* delegate)
+                                   DelegateLink delegate)
     : m_queue(std::move(queue))
     , m_network(std::move(network))
     , m_storage(std::move(storage))

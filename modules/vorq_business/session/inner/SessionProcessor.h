@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelegateLink.h"
 #include "vorq_base/Types.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_core_export.h"
@@ -16,7 +17,6 @@ struct SessionStatus;
 namespace session {
 
 struct ConsultSession;
-class ISessionDelegate;
 class SessionNetwork;
 class SessionObserver;
 class SessionStorage;
@@ -31,7 +31,7 @@ class VORQ_CORE_EXPORT SessionProcessor : public std::enable_shared_from_this<Se
 public:
     SessionProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<SessionNetwork> network,
                      std::shared_ptr<SessionStorage> storage, std::shared_ptr<SessionObserver> observer,
-                     ISessionDelegate* delegate);
+                     DelegateLink delegate);
     ~SessionProcessor();
 
     // --- Consultations and replies ----------------------------------------------------
@@ -146,7 +146,7 @@ private:
     std::shared_ptr<SessionNetwork> m_network;
     std::shared_ptr<SessionStorage> m_storage;
     std::shared_ptr<SessionObserver> m_observer;
-    ISessionDelegate* m_delegate;
+    DelegateLink m_delegate;
     std::map<std::string, SlowReplySession> m_slowReplySessions;
     // sessionID -> when the server's close of the consultation came (corrected clock):
     // a customer message sent before it, heard later, does not open it again.

@@ -103,13 +103,14 @@ bool SessionProcessor::processSessionList(int code, bool more, std::vector<Sessi
             if (self->m_observer)
                 self->m_observer->refreshAllSessionLists(true);
             // The list carries no message: the rows' last lines come from the chat side.
-            if (stored && self->m_delegate) {
+            if (stored) {
                 for (int kind : {1, 2}) {
                     std::vector<SessionModel> ofKind;
                     for (const SessionModel& row : *pulls)
                         if (row.sessionType == kind)
                             ofKind.push_back(row);
-                    if (!ofKind.empty())
+                    // Asked each time: the module may have quit inside the last report.
+                    if (!ofKind.empty() && self->m_delegate)
                         self->m_delegate->pullLastMessages(kind, ofKind);
                 }
             }

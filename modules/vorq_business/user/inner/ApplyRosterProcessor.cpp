@@ -35,21 +35,21 @@ struct ApplyRosterProcessor::Private
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<UserNetwork> network;
     std::shared_ptr<UserStorage> storage;
-    IUserDelegate* delegate = nullptr;
+    DelegateLink delegate;
     UserTimings timings;
     u64 syncTimerId = 0;    // the pending delayed pull; 0 when none
     u64 refreshTimerId = 0; // the pending report; 0 when none
 };
 
 ApplyRosterProcessor::ApplyRosterProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<UserNetwork> network,
-                                           std::shared_ptr<UserStorage> storage, IUserDelegate* delegate,
+                                           std::shared_ptr<UserStorage> storage, DelegateLink delegate,
                                            const UserTimings& timings)
     : d(new Private)
 {
     d->queue = std::move(queue);
     d->network = std::move(network);
     d->storage = std::move(storage);
-    d->delegate = delegate;
+    d->delegate = std::move(delegate);
     d->timings = timings;
 }
 
@@ -139,7 +139,9 @@ void ApplyRosterProcessor::notifyApplyRosters()
     d->storage->applyRosters(applies);
     const int unread = unreadCount(applies);
     d->delegate->applyRostersChanged(applies, unread);
-    d->delegate->applyUnreadCountChanged(unread);
+    // Asked again: the module may have quit inside the report above.
+    if (d->delegate)
+        d->delegate->applyUnreadCountChanged(unread);
 }
 
 void ApplyRosterProcessor::reportNow()

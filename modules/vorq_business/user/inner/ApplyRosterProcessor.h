@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelegateLink.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_business/user/UserCallbacks.h"
 #include "vorq_business/user/UserTimings.h"
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class IUserDelegate;
 class SerialQueue;
 struct ApplyRosterModel;
 
@@ -28,7 +29,7 @@ class VORQ_CORE_EXPORT ApplyRosterProcessor : public std::enable_shared_from_thi
 {
 public:
     ApplyRosterProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<UserNetwork> network,
-                         std::shared_ptr<UserStorage> storage, IUserDelegate* delegate,
+                         std::shared_ptr<UserStorage> storage, DelegateLink delegate,
                          const UserTimings& timings = UserTimings());
     ~ApplyRosterProcessor();
 

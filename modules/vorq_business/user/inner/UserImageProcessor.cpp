@@ -32,10 +32,10 @@ const std::set<std::string> kImageExtensions = {"png", "jpg", "jpeg", "gif", "we
 
 } // namespace
 
-UserImageProcessor::UserImageProcessor(IUserDelegate* delegate, std::shared_ptr<SerialQueue> queue,
+UserImageProcessor::UserImageProcessor(DelegateLink delegate, std::shared_ptr<SerialQueue> queue,
                                        std::shared_ptr<CloudStorageService> cloud,
                                        std::shared_ptr<UserStorage> storage)
-    : m_delegate(delegate)
+    : m_delegate(std::move(delegate))
     , m_queue(std::move(queue))
     , m_cloud(std::move(cloud))
     , m_storage(std::move(storage))

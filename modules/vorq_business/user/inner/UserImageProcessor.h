@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelegateLink.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_cloud/IAvatarManagerListener.h"
 #include "vorq_core_export.h"
@@ -10,7 +12,6 @@
 
 class AvatarManager;
 class CloudStorageService;
-class IUserDelegate;
 class SerialQueue;
 struct AppInfoModel;
 struct UserModel;
@@ -34,7 +35,7 @@ public:
     using ImageListener = std::function<void(const UserModel& user)>;
     using UploadContinuation = std::function<void(const std::shared_ptr<ModifyUserParam>& param)>;
 
-    UserImageProcessor(IUserDelegate* delegate, std::shared_ptr<SerialQueue> queue,
+    UserImageProcessor(DelegateLink delegate, std::shared_ptr<SerialQueue> queue,
                        std::shared_ptr<CloudStorageService> cloud, std::shared_ptr<UserStorage> storage);
     // Leaves the avatar manager without a listener.
     ~UserImageProcessor();
@@ -75,7 +76,7 @@ private:
     void iconDownloaded(int type, const std::string& appId);
     void runOnQueue(std::function<void()> job);
 
-    IUserDelegate* m_delegate;
+    DelegateLink m_delegate;
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<CloudStorageService> m_cloud;
     std::shared_ptr<UserStorage> m_storage;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelegateLink.h"
 #include "IUserNetworkListener.h"
 #include "vorq_business/user/UserTimings.h"
 
@@ -7,7 +8,6 @@
 #include <memory>
 
 class CloudStorageService;
-class IUserDelegate;
 class SerialQueue;
 class TCPClient;
 
@@ -18,14 +18,14 @@ class UserNetwork;
 class UserProcessor;
 class UserStorage;
 
-// The parts of the user module, made in this order: queue, storage, network, user
-// processor, friend-application processor. Hands every push the network read straight
-// to its processor, on the queue.
+// The parts of the user module, made in this order: the delegate's link, queue, storage,
+// network, user processor, friend-application processor. Hands every push the network
+// read straight to its processor, on the queue.
 class UserModulePrivate : public IUserNetworkListener
 {
 public:
     UserModulePrivate(std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<CloudStorageService> cloudStorage,
-                      IUserDelegate* delegate, const UserTimings& timings);
+                      IUserDelegate* target, const UserTimings& timings);
     // Stops the queue first: nothing queued reaches a part released here.
     ~UserModulePrivate();
 
@@ -38,6 +38,8 @@ public:
     void recvUserInfos(const std::vector<UserModel>& users) override;
     void recvStatusSubscribed(bool subscribed, const std::vector<UserStatus>& statuses) override;
 
+    // Made first: both processors take a copy of it.
+    DelegateLink delegate;
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<UserStorage> storage;
     std::shared_ptr<UserNetwork> network;

@@ -61,7 +61,7 @@ std::string contactKey(const std::string& pin, const std::string& app)
 std::shared_ptr<UserProcessor> UserProcessor::create(std::shared_ptr<SerialQueue> queue,
                                                      std::shared_ptr<CloudStorageService> cloud,
                                                      std::shared_ptr<UserNetwork> network,
-                                                     std::shared_ptr<UserStorage> storage, IUserDelegate* delegate,
+                                                     std::shared_ptr<UserStorage> storage, DelegateLink delegate,
                                                      const UserTimings& timings)
 {
     std::shared_ptr<UserProcessor> processor(new UserProcessor(std::move(queue), std::move(cloud), std::move(network),
@@ -78,7 +78,7 @@ std::shared_ptr<UserProcessor> UserProcessor::create(std::shared_ptr<SerialQueue
 
 UserProcessor::UserProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloud,
                              std::shared_ptr<UserNetwork> network, std::shared_ptr<UserStorage> storage,
-                             IUserDelegate* delegate, const UserTimings& timings)
+                             DelegateLink delegate, const UserTimings& timings)
     : d(new Private)
 {
     d->queue = std::move(queue);
@@ -162,7 +162,9 @@ void UserProcessor::notifyUserChanged(const std::string& app, const std::string&
     const int status = statusOf(key);
     d->images->downloadAvatar(*user);
     const std::string icon = d->images->downloadAppIcon(app);
-    d->delegate->userInfoChanged(*user, status, icon);
+    // Asked again: the module may have quit inside the question above.
+    if (d->delegate)
+        d->delegate->userInfoChanged(*user, status, icon);
 }
 
 int UserProcessor::statusOf(const std::string& appPin)

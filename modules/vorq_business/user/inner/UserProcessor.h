@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelegateLink.h"
+
 #include "IUserBatchListener.h"
 #include "vorq_base/Types.h"
 #include "vorq_business/user/UserCallbacks.h"
@@ -12,7 +14,6 @@
 #include <vector>
 
 class CloudStorageService;
-class IUserDelegate;
 class SerialQueue;
 struct AppInfoModel;
 struct ContactsTeam;
@@ -40,7 +41,7 @@ public:
     static std::shared_ptr<UserProcessor> create(std::shared_ptr<SerialQueue> queue,
                                                  std::shared_ptr<CloudStorageService> cloud,
                                                  std::shared_ptr<UserNetwork> network,
-                                                 std::shared_ptr<UserStorage> storage, IUserDelegate* delegate,
+                                                 std::shared_ptr<UserStorage> storage, DelegateLink delegate,
                                                  const UserTimings& timings = UserTimings());
     ~UserProcessor();
 
@@ -126,7 +127,7 @@ private:
 
     UserProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloud,
                   std::shared_ptr<UserNetwork> network, std::shared_ptr<UserStorage> storage,
-                  IUserDelegate* delegate, const UserTimings& timings);
+                  DelegateLink delegate, const UserTimings& timings);
 
     // Reports.
     void reportTeams();

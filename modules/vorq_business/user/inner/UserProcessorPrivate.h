@@ -10,7 +10,7 @@ struct UserProcessor::Private
     std::shared_ptr<UserNetwork> network;
     std::shared_ptr<UserStorage> storage;
     std::shared_ptr<UserBatchProcessor> batch;
-    IUserDelegate* delegate = nullptr;
+    DelegateLink delegate;
     std::shared_ptr<UserImageProcessor> images;
     UserTimings timings;
     u64 reportTimerId = 0;     // the pending contacts report; 0 when none

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "vorq_base/LetGoLink.h"
+
+class IUserDelegate;
+
+namespace user {
+
+// The user module's delegate as the module and its processors reach it: one link, which
+// the module's quit lets go of. The delegate's owner may end inside a job of the queue
+// (the core's last owner let go there, and its end quits the module inline): the rest of
+// that job then reports to nobody.
+using DelegateLink = LetGoLink<IUserDelegate>;
+
+} // namespace user
