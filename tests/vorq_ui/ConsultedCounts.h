@@ -4,10 +4,10 @@
 // once it was opened, and the core keeps the count; the marked customers and the recent contacts
 // are those earlier cases of the process left.
 #include "RefusedWrites.h"
+#include "WorkbenchTest.h"
 
 #include "common/SqlRows.h"
 #include "common/TestSupport.h"
-#include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/reception/session/ConsultedWidget.h"
@@ -20,7 +20,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace uitest {
 
@@ -53,19 +52,7 @@ inline void forgetConsultedCustomers()
         EXPECT_TRUE(testsupport::pumpUntil([&] { return marked() == 0; }, 20000))
             << marked() << " customers stayed marked";
     }
-    const std::shared_ptr<SessionService> sessions = core->sessionService();
-    auto listed = std::make_shared<std::vector<QSessionInfo>>();
-    auto told = std::make_shared<bool>(false);
-    const u64 token = sessions->addSessionListListener(3, [listed, told](std::vector<QSessionInfo> list, int, int) {
-        *listed = std::move(list);
-        *told = true;
-    });
-    EXPECT_TRUE(testsupport::pumpUntil([told] { return *told; }, 10000)) << "the history was not told";
-    for (const QSessionInfo& info : std::vector<QSessionInfo>(*listed))
-        sessions->removeSessionModel(info, [](int, QSessionInfo) {});
-    EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->empty(); }, 10000))
-        << listed->size() << " recent contacts of earlier cases stayed";
-    sessions->removeSessionListListener(3, token);
+    takeOutOfList(3, TakeOut::Remove, {}, "recent contacts of earlier cases");
 }
 
 } // namespace uitest

@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
+#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
 #include "common/StandIn.h"
@@ -39,9 +40,11 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace vorq;
@@ -128,13 +131,43 @@ std::string nameOf(const QWidget* widget)
 u64 dayClock = 0;
 Json::Value daySteps;
 
+// The sessions an earlier case of the process stored of the day's customers go: what it
+// stored on the real clock (a reply, a transfer) would come after the whole of a day the
+// clock is set back to, and the day's messages would read as answered.
+std::string forgetTheDaysCustomers(const Json::Value& steps)
+{
+    std::set<std::string> pins;
+    for (const Json::Value& step : steps) {
+        if (step["path"].asString() != "/chat/script")
+            continue;
+        for (const Json::Value& message : step["body"]["messages"]) {
+            const std::string pin = message["from"]["pin"].asString();
+            if (pin.rfind("cust", 0) == 0)
+                pins.insert(pin);
+        }
+    }
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    auto left = std::make_shared<std::atomic<int>>(int(pins.size()));
+    for (const std::string& pin : pins)
+        sessions->removeSessionModel(agent::consultationInfo(pin), [left](int, QSessionInfo) { --*left; });
+    if (!testsupport::pumpUntil([left] { return *left == 0; }, 10000))
+        return std::to_string(left->load()) + " of the day's customers were not forgotten";
+    return std::string();
+}
+
 // The stand-in takes the whole day before the agent logs in, as `vorq_agent_demo --prepare`
-// gives it.
-std::string giveTheDay(testsupport::UiWorkbench& made)
+// gives it. On a workbench an earlier case made, that case's sessions of the day's customers
+// go first.
+std::string giveTheDay(testsupport::UiWorkbench& made, bool afterEarlierCases = false)
 {
     if (dayClock != 0)
         TimeCorrector::setSystemTime(dayClock);
     daySteps = agent::dayScript(TimeCorrector::currentTimestamp(), made.agent->config());
+    if (afterEarlierCases) {
+        const std::string forgotten = forgetTheDaysCustomers(daySteps);
+        if (!forgotten.empty())
+            return forgotten;
+    }
     for (const Json::Value& step : daySteps) {
         devserver::HttpExchange exchange;
         exchange.method = "POST";
@@ -150,10 +183,12 @@ class MainWindowWebChatTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+        // On a workbench an earlier case made, the day comes after that case's doings.
+        const bool afterEarlierCases = testsupport::startedUiWorkbench() != nullptr;
+        const std::string& error = startWorkbench([afterEarlierCases](testsupport::UiWorkbench& made) {
                                        const std::string engine = testsupport::startBrowserEngine(
                                            made, QLatin1String(uiharness::homeDomain));
-                                       return engine.empty() ? giveTheDay(made) : engine;
+                                       return engine.empty() ? giveTheDay(made, afterEarlierCases) : engine;
                                    }).error;
         ASSERT_TRUE(error.empty()) << error;
         // An earlier case of the process made the workbench without the day, which the stand-in
@@ -165,7 +200,7 @@ protected:
                 const std::string engine = testsupport::startBrowserEngine(made, QLatin1String(uiharness::homeDomain));
                 ASSERT_TRUE(engine.empty()) << engine;
             }
-            const std::string given = giveTheDay(made);
+            const std::string given = giveTheDay(made, true);
             ASSERT_TRUE(given.empty()) << given;
             loginAgain();
         }

@@ -58,7 +58,14 @@ protected:
             [asked] { return contactstest::receivedOf(standIn(), "get_labels") > *asked; });
         if (HasFatalFailure())
             return;
-        forgetOtherGroupChats();
+        // The customer groups' chats earlier cases of the process stored (a join, a group's
+        // messages) stay over a login: all but the two seeded ones go before the page lists them.
+        takeOutOfList(
+            4, TakeOut::Remove,
+            [](const QSessionInfo& session) {
+                return session.sessionID == QLatin1String("g41") || session.sessionID == QLatin1String("g42");
+            },
+            "chats of other groups");
         AssembledWindowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -67,29 +74,6 @@ protected:
         ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::activeWindow() == window; }));
         top = window->findChild<ReceptionSessionTop*>();
         ASSERT_NE(top, nullptr);
-    }
-
-    // The customer groups' chats earlier cases of the process stored (a join, a group's
-    // messages) stay over a login: all but the two seeded ones go before the page lists them.
-    static void forgetOtherGroupChats()
-    {
-        const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
-        auto others = std::make_shared<std::vector<QSessionInfo>>();
-        auto told = std::make_shared<bool>(false);
-        const auto listed = [others, told](std::vector<QSessionInfo> list, int, int) {
-            others->clear();
-            for (const QSessionInfo& session : list)
-                if (session.sessionID != QLatin1String("g41") && session.sessionID != QLatin1String("g42"))
-                    others->push_back(session);
-            *told = true;
-        };
-        const u64 token = sessions->addSessionListListener(4, listed);
-        EXPECT_TRUE(testsupport::pumpUntil([told] { return *told; }, 10000)) << "the customer groups were not listed";
-        for (const QSessionInfo& session : std::vector<QSessionInfo>(*others))
-            sessions->removeSessionModel(session, [](int, QSessionInfo) {});
-        EXPECT_TRUE(testsupport::pumpUntil([others] { return others->empty(); }, 10000))
-            << others->size() << " chats of other groups stayed";
-        sessions->removeSessionListListener(4, token);
     }
 
     // One key to the control that has the keyboard; where the keyboard is after it.

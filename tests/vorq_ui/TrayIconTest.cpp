@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QDBusObjectPath>
 #include <QIcon>
@@ -126,6 +127,26 @@ protected:
         return testsupport::pumpUntil([&] { return icon.isInTray(); }, 10000);
     }
 
+    // The icon's place once the tray has laid it out: a tray just started puts the icon it
+    // took first where its panel did not fit it yet (partly off the screen), then moves it.
+    // The place counts once it has held over a hover check. Empty if it never settles.
+    static QRect laidOut(const TrayIcon& icon)
+    {
+        QRect held;
+        QElapsedTimer since;
+        const bool settled = testsupport::pumpUntil(
+            [&] {
+                const QRect now = icon.iconRect();
+                if (now != held || !since.isValid()) {
+                    held = now;
+                    since.start();
+                }
+                return !held.isEmpty() && since.elapsed() >= TrayIcon::kHoverCheckMs;
+            },
+            10000);
+        return settled ? held : QRect();
+    }
+
     // The colour at the icon's centre on the screen.
     static QColor colourOnScreen(const TrayIcon& icon)
     {
@@ -151,8 +172,8 @@ TEST_F(RealWindowsTrayIcon, FirstIconAddsItAndTheTipIsCut)
     ASSERT_TRUE(inTray(icon));
     EXPECT_EQ(icon.iconRect().size(), QSize(22, 22));
     // Once the tray has laid it out, the same icon again moves nothing.
-    testsupport::pumpFor(400);
-    const QRect before = icon.iconRect();
+    const QRect before = laidOut(icon);
+    ASSERT_FALSE(before.isEmpty());
     icon.setIcon(red);
     testsupport::pumpFor(400);
     EXPECT_EQ(icon.iconRect(), before);
@@ -171,10 +192,12 @@ TEST_F(RealWindowsTrayIcon, PointerOnTheIconEntersOnceAndLeavesWithinOneCheck)
     icon.setIcon(filledIcon(Qt::blue));
     icon.show();
     ASSERT_TRUE(inTray(icon));
+    const QRect rect = laidOut(icon);
+    ASSERT_FALSE(rect.isEmpty());
     QSignalSpy spy(&icon, &TrayIcon::activated);
-    const QPoint centre = icon.iconRect().center();
+    const QPoint centre = rect.center();
     const QPoint away = QGuiApplication::primaryScreen()->geometry().center();
-    ASSERT_FALSE(icon.iconRect().contains(away));
+    ASSERT_FALSE(rect.contains(away));
 
     QCursor::setPos(away);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return QCursor::pos() == away; }, 2000));
@@ -211,8 +234,8 @@ TEST_F(RealWindowsTrayIcon, ClicksOnTheIconGiveTheirReasons)
     icon.setIcon(filledIcon(Qt::red));
     icon.show();
     ASSERT_TRUE(inTray(icon));
-    testsupport::pumpFor(400); // laid out by the tray
-    const QRect rect = icon.iconRect();
+    const QRect rect = laidOut(icon);
+    ASSERT_FALSE(rect.isEmpty());
     const QString x = QString::number(rect.center().x());
     const QString y = QString::number(rect.center().y());
     QSignalSpy spy(&icon, &TrayIcon::activated);
@@ -260,8 +283,8 @@ TEST_F(RealWindowsTrayIcon, ARightOrMiddleClickSoonAfterTheOneBeforeCounts)
     icon.setIcon(filledIcon(Qt::red));
     icon.show();
     ASSERT_TRUE(inTray(icon));
-    testsupport::pumpFor(TrayIcon::kHoverCheckMs + 100);
-    const QRect rect = icon.iconRect();
+    const QRect rect = laidOut(icon);
+    ASSERT_FALSE(rect.isEmpty());
     QSignalSpy spy(&icon, &TrayIcon::activated);
     const std::pair<const char*, int> buttons[] = {{"3", TrayIcon::Context}, {"2", TrayIcon::MiddleClick}};
     for (const auto& button : buttons) {
@@ -374,9 +397,9 @@ TEST_F(RealWindowsTrayIcon, AnEmbeddingTrayGetsNoMenu)
     icon.setIcon(filledIcon(Qt::red));
     icon.show();
     ASSERT_TRUE(inTray(icon));
-    testsupport::pumpFor(TrayIcon::kHoverCheckMs + 100);
+    const QRect rect = laidOut(icon);
+    ASSERT_FALSE(rect.isEmpty());
     EXPECT_TRUE(icon.isEmbedded());
-    const QRect rect = icon.iconRect();
     QSignalSpy spy(&icon, &TrayIcon::activated);
     EXPECT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(rect.center().x()),
                             QString::number(rect.center().y()), QStringLiteral("click"), QStringLiteral("3")}));
@@ -399,8 +422,8 @@ TEST_F(RealWindowsTrayIcon, EachRightClickAfterTheMenuClosedOpensItAgain)
     icon.setIcon(filledIcon(Qt::red));
     icon.show();
     ASSERT_TRUE(inTray(icon));
-    testsupport::pumpFor(TrayIcon::kHoverCheckMs + 100);
-    const QRect rect = icon.iconRect();
+    const QRect rect = laidOut(icon);
+    ASSERT_FALSE(rect.isEmpty());
     const QStringList rightClick = {QStringLiteral("mousemove"), QString::number(rect.center().x()),
                                     QString::number(rect.center().y()), QStringLiteral("click"),
                                     QStringLiteral("3")};

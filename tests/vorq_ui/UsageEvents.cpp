@@ -32,8 +32,29 @@ std::size_t& earlierEvents()
     // An event of the login may have set the first upload's timer by the library's default
     // interval (30 units, 3 s here) before the policy came: once one upload went, the
     // policy's second holds.
-    VORQCore::clickBuryingPoint("Test_Start", QStringLiteral("start"));
-    if (!arrived("Test_Start start", 45000))
+    // A pass takes a batch of the oldest events, and only an event schedules the next: behind
+    // an earlier case's burst of more than a batch the start event would wait for no pass.
+    // Each upload that leaves a start event behind is answered by one more, which schedules
+    // the next pass, until every one sent has arrived.
+    const auto starts = [] { return clicks().count(QStringLiteral("Test_Start start")); };
+    const auto start = [] { VORQCore::clickBuryingPoint("Test_Start", QStringLiteral("start")); };
+    int sent = 1;
+    std::size_t uploads = joinedCollector()->uploads().size();
+    start();
+    const bool arrivedAll = testsupport::pumpUntil(
+        [&] {
+            if (starts() == sent)
+                return true;
+            const std::size_t now = joinedCollector()->uploads().size();
+            if (now != uploads) {
+                uploads = now;
+                ++sent;
+                start();
+            }
+            return false;
+        },
+        45000);
+    if (!arrivedAll)
         return ::testing::AssertionFailure() << received();
     const std::vector<Json::Value> all = joinedCollector()->events();
     for (std::size_t i = all.size(); i-- > earlierEvents();) {

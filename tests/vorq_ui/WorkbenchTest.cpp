@@ -187,6 +187,36 @@ void WorkbenchTest::setUpSeeded(const std::function<std::string(testsupport::UiW
     ASSERT_TRUE(testsupport::pumpUntil(read, 20000)) << "the core did not read what the stand-in was seeded with";
 }
 
+void takeOutOfList(int listKind, TakeOut how, const std::function<bool(const QSessionInfo&)>& kept,
+                   const char* what)
+{
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    auto left = std::make_shared<std::vector<QSessionInfo>>();
+    auto told = std::make_shared<bool>(false);
+    const u64 token = sessions->addSessionListListener(
+        listKind, [left, told, kept](std::vector<QSessionInfo> list, int, int) {
+            left->clear();
+            for (QSessionInfo& session : list) {
+                if (!kept || !kept(session))
+                    left->push_back(std::move(session));
+            }
+            *told = true;
+        });
+    const bool listed = testsupport::pumpUntil([told] { return *told; }, 10000);
+    EXPECT_TRUE(listed) << "the list of " << what << " was not told";
+    if (listed) {
+        for (const QSessionInfo& session : std::vector<QSessionInfo>(*left)) {
+            if (how == TakeOut::Remove)
+                sessions->removeSessionModel(session, [](int, QSessionInfo) {});
+            else
+                sessions->moveConsultToHistory(listKind, session, [](QSessionInfo) {});
+        }
+        EXPECT_TRUE(testsupport::pumpUntil([left] { return left->empty(); }, 10000))
+            << left->size() << " " << what << " stayed";
+    }
+    sessions->removeSessionListListener(listKind, token);
+}
+
 void EngineWorkbenchTest::SetUp()
 {
     const std::string failed = startWorkbenchWithEngine("example.test");
@@ -335,19 +365,7 @@ void WorkbenchTest::pullSettingsAgain()
 
 void WorkbenchTest::endEarlierConsultations()
 {
-    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
-    auto listed = std::make_shared<std::vector<QSessionInfo>>();
-    auto told = std::make_shared<bool>(false);
-    const u64 token = sessions->addSessionListListener(1, [listed, told](std::vector<QSessionInfo> list, int, int) {
-        *listed = std::move(list);
-        *told = true;
-    });
-    ASSERT_TRUE(testsupport::pumpUntil([told] { return *told; }, 10000)) << "the consulting list was not told";
-    for (const QSessionInfo& info : std::vector<QSessionInfo>(*listed))
-        sessions->moveConsultToHistory(1, info, [](QSessionInfo) {});
-    EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->empty(); }, 10000))
-        << listed->size() << " consultations of earlier cases stayed";
-    sessions->removeSessionListListener(1, token);
+    takeOutOfList(1, TakeOut::ToHistory, {}, "consultations of earlier cases");
 }
 
 void WorkbenchTest::closeOpenConsultation()

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QSessionInfo;
 class QWidget;
 
 namespace agent {
@@ -98,6 +99,19 @@ protected:
     // before it and after it.
     static void forgetPluginListConfig();
 };
+
+// How takeOutOfList takes a session out of its list.
+enum class TakeOut
+{
+    Remove,    // as its row's removal removes it
+    ToHistory, // as the agent ends a consultation
+};
+
+// The sessions the core lists under `listKind` that earlier cases of the process left, but those
+// `kept` keeps (all when it is empty), taken out `how`; then the list has told them gone. `what`
+// names them in a failure. Before any page listens.
+void takeOutOfList(int listKind, TakeOut how, const std::function<bool(const QSessionInfo&)>& kept,
+                   const char* what);
 
 // A case whose pages need the browser engine: the engine starts before the login, the
 // pages on the stand-in's test home domain "example.test".
