@@ -188,6 +188,11 @@ TEST_F(RealWindowsTrayIcon, FirstIconAddsItAndTheTipIsCut)
 TEST_F(RealWindowsTrayIcon, PointerOnTheIconEntersOnceAndLeavesWithinOneCheck)
 {
     ASSERT_TRUE(startTray());
+    // Away before the icon comes: a pointer an earlier case left where the icon is laid out
+    // would enter and leave it while it settles.
+    const QPoint away = QGuiApplication::primaryScreen()->geometry().center();
+    QCursor::setPos(away);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QCursor::pos() == away; }, 2000));
     TrayIcon icon;
     icon.setIcon(filledIcon(Qt::blue));
     icon.show();
@@ -196,11 +201,8 @@ TEST_F(RealWindowsTrayIcon, PointerOnTheIconEntersOnceAndLeavesWithinOneCheck)
     ASSERT_FALSE(rect.isEmpty());
     QSignalSpy spy(&icon, &TrayIcon::activated);
     const QPoint centre = rect.center();
-    const QPoint away = QGuiApplication::primaryScreen()->geometry().center();
     ASSERT_FALSE(rect.contains(away));
 
-    QCursor::setPos(away);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return QCursor::pos() == away; }, 2000));
     icon.slotCheckHover();
     ASSERT_TRUE(spy.isEmpty());
 
