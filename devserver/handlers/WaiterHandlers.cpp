@@ -77,6 +77,7 @@ Reply pushReply(const std::string& type, const std::string& id, const Json::Valu
 
 // The waiter server's memory, scripted by tests through POST /waiter/script:
 //   {"clear": true,
+//    "clearBlackList": true,                    the black list emptied (before "blackList" adds to it)
 //    "blackList": [{"app1", "pin1"}],          the black list, served page by page
 //    "starred": [{"appId", "pin", "status", "time"}], star flags (starred while status > 0)
 //    "waiterInfo": {...}, "inviteMessage": "...",
@@ -108,6 +109,8 @@ public:
             if (n.isInt())
                 m_refusedBatches.insert(n.asInt());
         }
+        if (memberOf(script, "clearBlackList").asBool())
+            m_blackList.clear();
         for (const Json::Value& item : memberOf(script, "blackList")) {
             if (item.isObject())
                 m_blackList.push_back(item);

@@ -200,6 +200,9 @@ protected:
                 const std::string engine = testsupport::startBrowserEngine(made, QLatin1String(uiharness::homeDomain));
                 ASSERT_TRUE(engine.empty()) << engine;
             }
+            // The reception would open again the chat an earlier case left open, and read the
+            // day's messages of its customer as they came.
+            closeOpenConsultation();
             const std::string given = giveTheDay(made, true);
             ASSERT_TRUE(given.empty()) << given;
             loginAgain();
@@ -778,7 +781,13 @@ namespace mainwindowwebchattest {
 class MainWindowDayClockTest : public MainWindowWebChatTest
 {
 protected:
-    static void SetUpTestSuite() { dayClock = 1798770000000ULL; } // 2027-01-01 02:20 UTC
+    // The day comes anew on that clock: a day an earlier case of the process was given came
+    // on the real clock, and that case's chats read its customers' messages.
+    static void SetUpTestSuite()
+    {
+        dayClock = 1798770000000ULL; // 2027-01-01 02:20 UTC
+        daySteps = Json::Value();
+    }
     void TearDown() override
     {
         MainWindowWebChatTest::TearDown();

@@ -9,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/CoreObservers.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui/reception/session/ConsultedWidget.h"
 #include "vorq_ui/reception/session/tree/SessionCell.h"
@@ -177,17 +178,42 @@ protected:
         uitest::forgetConsultedCustomers();
         // The to-do group counts none an earlier case left pending.
         cancelEarlierTodos();
-        // The group's opening pulls the list the case gives the stand-in, however lately a
-        // login's pull of an earlier case took the list: the client pulls it again only a
-        // while after the last time.
-        const std::string store = uitest::storeFile(QStringLiteral("waiter.db"));
-        ASSERT_FALSE(store.empty()) << "no waiter store";
-        testsupport::sqlExecOnFile(store, R"(DELETE FROM "DBKeyValue" WHERE "key" = 'BLACK_LIST_SYNC_TIME')");
+        // The group's opening pulls the list the case gives the stand-in.
+        pullTheBlacklistNext();
     }
     void TearDown() override
     {
         testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+        // The shop's blacklist empty again, as the case found it, for the later cases' counts.
+        emptyTheBlacklist();
         WorkbenchTest::TearDown();
+    }
+    // The client's next asking for the blacklist pulls it, however lately an earlier pull
+    // took it: it pulls again only a while after the last time.
+    static void pullTheBlacklistNext()
+    {
+        const std::string store = uitest::storeFile(QStringLiteral("waiter.db"));
+        ASSERT_FALSE(store.empty()) << "no waiter store";
+        testsupport::sqlExecOnFile(store, R"(DELETE FROM "DBKeyValue" WHERE "key" = 'BLACK_LIST_SYNC_TIME')");
+    }
+    // The stand-in's blacklist emptied, and the client, which keeps the blacklisted customers
+    // it pulled, told so by a pull of the emptied list.
+    static void emptyTheBlacklist()
+    {
+        Json::Value script(Json::objectValue);
+        script["clearBlackList"] = true;
+        ASSERT_EQ(postToStandIn(standIn(), "/waiter/script", script), 200);
+        ASSERT_NO_FATAL_FAILURE(pullTheBlacklistNext());
+        auto emptied = std::make_shared<bool>(false);
+        auto* observer = new QCustomerListObserver;
+        observer->onCustomerListChanged = [emptied](const QVector<QCustomerInfo*>& customers) {
+            *emptied = customers.isEmpty();
+            qDeleteAll(customers);
+        };
+        const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
+        const u64 token = waiter->addCustomerListObserver(1, observer);
+        EXPECT_TRUE(testsupport::pumpUntil([emptied] { return *emptied; }, 10000)) << "the client kept the blacklist";
+        waiter->removeCustomerListObserver(1, token);
     }
 
 private:
