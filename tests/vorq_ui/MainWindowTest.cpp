@@ -639,6 +639,8 @@ protected:
         endEarlierConsultations();
         closeOpenConsultation();
         ASSERT_TRUE(qrkit::removeAll());
+        // Nor the to-dos an earlier case left pending, whose count the left bar's dot shows.
+        cancelEarlierTodos();
         // The data strip's figures in their own order, whatever order an earlier case stored.
         auto sorted = std::make_shared<int>(0);
         VORQCore::shareInstance()->waiterService()->sortWaiterReceptionData("", [sorted](int code) { *sorted = code; });
@@ -697,6 +699,15 @@ TEST_P(MainWindowGoldenTest, TheClassicWindowWithTheReceptionPageMatchesItsGolde
                 },
                 30000))
                 << "the new features did not come";
+            // The pending to-dos' count read again, as the stand-in holds none now.
+            VORQCore::shareInstance()->waiterService()->rereadStoredTodos();
+            EXPECT_TRUE(testsupport::pumpUntil(
+                [window] {
+                    auto* button = window->findChild<LeftbarButton*>(QStringLiteral("LeftbarTodo"));
+                    return button && button->unreadCount() == 0;
+                },
+                15000))
+                << "the to-dos' dot stayed";
             EXPECT_TRUE(testsupport::pumpUntil(
                 [window] {
                     auto* column = window->findChild<ReceptionPluginPanelWidget*>();
