@@ -43,6 +43,21 @@ bool isLoopback(const std::string& url)
            (host.size() > below.size() && host.compare(host.size() - below.size(), below.size(), below) == 0);
 }
 
+// A plain http page the stand-in serves under a host of its own, as the engine asks it
+// through the stand-in.
+bool servedByHost(const DevServer& server, const std::string& url)
+{
+    const std::string scheme = "http://";
+    if (url.compare(0, scheme.size(), scheme) != 0)
+        return false;
+    const std::size_t slash = url.find('/', scheme.size());
+    if (slash == std::string::npos)
+        return false;
+    const std::string host = lower(url.substr(scheme.size(), slash - scheme.size()));
+    const std::string path = url.substr(slash, url.find_first_of("?#", slash) - slash);
+    return host.find(':') == std::string::npos && bool(server.routeOf("GET", "//" + host + path));
+}
+
 // Scripts name the stand-in's own files as "/files/..."; answers carry them whole.
 Json::Value withFileAddresses(Json::Value value, const HttpExchange& request)
 {
@@ -335,11 +350,12 @@ void installHostRoutes(DevServer& server, const std::shared_ptr<PluginState>& st
         return hostList(*state, request, state->entry("positionPlugins", formOf(request, "positions")));
     });
     // Signs the account into the plug-in page: only pages of the stand-in itself.
-    server.route("GET", "/plugin/freeLogin", [](const HttpExchange& request) {
+    const DevServer* self = &server;
+    server.route("GET", "/plugin/freeLogin", [self](const HttpExchange& request) {
         if (formOf(request, "aid").empty() || formOf(request, "pin").empty() || formOf(request, "appId").empty())
             return HttpAnswer::text("not signed in", 403);
         const std::string target = formOf(request, "pluginUrl");
-        if (!isLoopback(target))
+        if (!isLoopback(target) && !servedByHost(*self, target))
             return HttpAnswer::text("not a page of this host", 400);
         return HttpAnswer::redirect(target);
     });

@@ -353,12 +353,14 @@ void installGatewayHandlers(DevServer& server, const std::shared_ptr<DayRecord>&
                                                                   : Json::Value(Json::objectValue)}}));
         return common("body", object({{key.c_str(), object({{"titleRight", "https://img.standin/" + key}})}}));
     }, "configKey");
+    // The assistant's address is a page of the stand-in itself: plain http, which the
+    // engine fetches through the stand-in as its proxy (it tunnels no https).
     serve("getAssistantVersionAbConfig", [](GatewayState&, const Json::Value& body) {
         if (missing(body, {"pin", "venderId"}))
             return HttpAnswer::json(object({{"code", "1"}, {"msg", "pin or venderId missing"}}));
         return HttpAnswer::json(object({{"code", "0"},
                                         {"msg", "ok"},
-                                        {"data", object({{"value", "https://assistant.standin/v2"},
+                                        {"data", object({{"value", "http://assistant.standin/v2"},
                                                          {"buriedStr", "ab-2"},
                                                          {"label", "B"}})}}));
     });

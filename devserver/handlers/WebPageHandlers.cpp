@@ -229,6 +229,16 @@ function local(msgType, body) {
 }
 </script>)";
 
+// The customer assistant the agent's configuration names: a head strip over three rows,
+// drawn the same at every load and at every zoom, with no title of its own (its tab keeps
+// the name the workbench opened it under).
+const char assistantPage[] = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%; background: #ffffff; overflow: hidden; }
+.head { position: absolute; left: 0; right: 0; top: 0; height: 9%; background: #eaf1fd; }
+.row { position: absolute; left: 6%; right: 6%; height: 6%; background: #f0f2f5; }
+</style></head><body><div class="head"></div><div class="row" style="top: 15%"></div>
+<div class="row" style="top: 25%"></div><div class="row" style="top: 35%; right: 40%"></div></body></html>)";
+
 HttpAnswer dialogPage(const HttpExchange& request)
 {
     return html("dialog " + request.host, dialogPageScript);
@@ -264,9 +274,13 @@ std::string framesOf(const HttpExchange& request)
 // page of the web layout), /ui/redpacket.html (a card filling its window), and
 // the hosts of the workbench's dialogs in the window tests: feedback.example.test/ (the
 // feedback page), phone.example.test/ (the call page, which reports its load),
-// tipoff.example.test/ and vob.example.test/pages/vob.html.
+// tipoff.example.test/ and vob.example.test/pages/vob.html; assistant.standin/v2 is the
+// customer assistant the agent's configuration names.
 void installWebPageHandlers(DevServer& server)
 {
+    server.routeHost("GET", "assistant.standin", "/v2", [](const HttpExchange&) {
+        return HttpAnswer::text(assistantPage, 200, "text/html; charset=utf-8");
+    });
     server.route("GET", "/ui/webdialog.html", dialogPage);
     server.route("GET", "/ui/mainweb.html", [](const HttpExchange&) { return html("main web", mainWebScript); });
     server.route("GET", "/ui/pluginpage.html",

@@ -5,6 +5,7 @@
 
 #include "common/Fit.h"
 #include "common/GoldenCases.h"
+#include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"

@@ -1,6 +1,8 @@
 // The main window over the logged-in core: its layout switches, keys, close choices and
 // what it shows for the login service's failures.
+#include "EnginePages.h"
 #include "QuickReplyTestKit.h"
+#include "UiHarness.h"
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
@@ -18,6 +20,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
@@ -621,6 +624,11 @@ protected:
     // sweep, where the customer assistant's tab turned the column's page under a later press.
     void SetUp() override
     {
+        // The program starts its engine before it makes a window: the chat's page area and
+        // the plug-in column hold the engine's views, whether or not an earlier case of the
+        // process started it.
+        const std::string engine = startWorkbenchWithEngine(uiharness::homeDomain);
+        ASSERT_TRUE(engine.empty()) << engine;
         MainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -631,6 +639,8 @@ protected:
         endEarlierConsultations();
         closeOpenConsultation();
         ASSERT_TRUE(qrkit::removeAll());
+        // Nor the to-dos an earlier case left pending, whose count the left bar's dot shows.
+        cancelEarlierTodos();
         // The data strip's figures in their own order, whatever order an earlier case stored.
         auto sorted = std::make_shared<int>(0);
         VORQCore::shareInstance()->waiterService()->sortWaiterReceptionData("", [sorted](int code) { *sorted = code; });
@@ -689,6 +699,15 @@ TEST_P(MainWindowGoldenTest, TheClassicWindowWithTheReceptionPageMatchesItsGolde
                 },
                 30000))
                 << "the new features did not come";
+            // The pending to-dos' count read again, as the stand-in holds none now.
+            VORQCore::shareInstance()->waiterService()->rereadStoredTodos();
+            EXPECT_TRUE(testsupport::pumpUntil(
+                [window] {
+                    auto* button = window->findChild<LeftbarButton*>(QStringLiteral("LeftbarTodo"));
+                    return button && button->unreadCount() == 0;
+                },
+                15000))
+                << "the to-dos' dot stayed";
             EXPECT_TRUE(testsupport::pumpUntil(
                 [window] {
                     auto* column = window->findChild<ReceptionPluginPanelWidget*>();
@@ -696,6 +715,15 @@ TEST_P(MainWindowGoldenTest, TheClassicWindowWithTheReceptionPageMatchesItsGolde
                 },
                 15000))
                 << "the plug-in column did not reopen the customer assistant";
+            // The engine draws the pages of a shown window only: the chat's packaged page and
+            // the customer assistant the stand-in serves, later on a busy machine.
+            window->setAttribute(Qt::WA_ShowWithoutActivating);
+            window->show();
+            const std::string chat = enginepages::awaitChatPage(window->findChild<ReceptionChatAreaWidget*>());
+            EXPECT_TRUE(chat.empty()) << chat;
+            const std::string assistant =
+                enginepages::awaitAssistantPage(window->findChild<ReceptionPluginPanelWidget*>());
+            EXPECT_TRUE(assistant.empty()) << assistant;
             testsupport::pumpFor(300);
             return window;
         });

@@ -3,6 +3,7 @@
 // the history view's registration.
 #include "ReceptionChatPanelTest.h"
 
+#include "EnginePages.h"
 #include "UiHarness.h"
 #include "agent/AgentChat.h"
 #include "common/GoldenCases.h"
@@ -60,18 +61,9 @@ protected:
             ASSERT_TRUE(testsupport::pumpUntil([&] { return ready(panel); }, 10000)) << name.toStdString();
         }
         // The page area shows the packaged chat page once the engine has loaded it and drawn
-        // it, later on a busy machine: the picture waits for the page's empty list (its
-        // background) to reach the view.
-        auto* area = panel->findChild<ReceptionChatAreaWidget*>();
-        ASSERT_NE(area, nullptr);
-        ASSERT_TRUE(testsupport::pumpUntil([area] { return uiharness::scriptsRan(uiharness::pageOf(area->webWidget())); },
-                                           90000))
-            << name.toStdString() << ": the chat page did not load";
-        QWidget* view = area->webWidget()->GetWidget();
-        ASSERT_TRUE(testsupport::pumpUntil(
-            [view] { return uiharness::colourShare(view->grab().toImage(), QColor(0xf5, 0xf6, 0xf7), 2) > 0.99; },
-            30000))
-            << name.toStdString() << ": the chat page's frame did not reach its view";
+        // it, later on a busy machine.
+        const std::string page = enginepages::awaitChatPage(panel->findChild<ReceptionChatAreaWidget*>());
+        ASSERT_TRUE(page.empty()) << name.toStdString() << ": " << page;
         QImage picture;
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] {

@@ -1,6 +1,8 @@
 // The reception screen as the agent sees it at 96 and 144 DPI: the session list with a
 // consultation open in the chat, the data strip, the quick replies and the plug-in column;
 // and the screen while the connection is lost.
+#include "EnginePages.h"
+#include "UiHarness.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -20,6 +22,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
@@ -58,6 +61,10 @@ protected:
     void SetUp() override
     {
         TimeCorrector::setSystemTime(kNow);
+        // The program starts its engine before it makes a window: the chat's page area and
+        // the plug-in column hold the engine's views.
+        const std::string engine = startWorkbenchWithEngine(uiharness::homeDomain);
+        ASSERT_TRUE(engine.empty()) << engine;
         WorkbenchTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -117,9 +124,14 @@ protected:
         return m_container.get();
     }
 
-    // The screen once two grabs a while apart agree.
-    void expectScreen(const QString& name)
+    // The screen once the engine drew its pages (the chat's listing the text, when one is
+    // given) and two grabs a while apart agree.
+    void expectScreen(const QString& name, const std::string& listed = std::string())
     {
+        const std::string chat = enginepages::awaitChatPage(m_container->findChild<ReceptionChatAreaWidget*>(), listed);
+        ASSERT_TRUE(chat.empty()) << chat;
+        const std::string assistant = enginepages::awaitAssistantPage(m_container->pluginPanel());
+        ASSERT_TRUE(assistant.empty()) << assistant;
         QImage picture;
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] {
@@ -193,7 +205,7 @@ TEST_P(ReceptionContainerGoldensTest, AConsultationOpen)
     ASSERT_GE(tabs.size(), 2);
     for (QPushButton* tab : tabs)
         EXPECT_LE(tab->sizeHint().width(), tab->width()) << tab->text().toStdString();
-    expectScreen(QStringLiteral("reception_screen_consultation"));
+    expectScreen(QStringLiteral("reception_screen_consultation"), "Is the blue one in stock?");
 }
 
 // The same screen in Chinese, the language agents see: every caption of the screen's own
@@ -212,7 +224,7 @@ TEST_P(ReceptionContainerGoldensTest, AConsultationOpenInChinese)
     VORQCore::shareInstance()->sessionService()->switchSession(false, agent::consultationInfo("golden.first"));
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return screen->chatPanel()->currentSession().pin == QStringLiteral("golden.first"); }, 15000));
-    expectScreen(QStringLiteral("reception_screen_consultation_zh"));
+    expectScreen(QStringLiteral("reception_screen_consultation_zh"), "Is the blue one in stock?");
     const QStringList untranslated =
         testsupport::untranslatedTexts(screen, {QStringLiteral("golden"), QStringLiteral("Agent01"),
                                                 QStringLiteral("今日咨询量"), QStringLiteral("示例旗舰店")});

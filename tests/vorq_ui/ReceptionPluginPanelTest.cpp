@@ -332,8 +332,8 @@ TEST_F(ReceptionPluginPanelTest, ThePluginsOfTheLastRunReopenAfterFiveSeconds)
 
 TEST_F(ReceptionPluginPanelTest, TheAssistantsTabIsNamedForItUntilItsPageNamesIt)
 {
-    // With no chat open the column reopens the assistant alone, whose address here (the
-    // stand-in's default) is out of reach: its page never names the tab.
+    // With no chat open the column reopens the assistant alone, whose page here (the
+    // stand-in's default) has no title of its own: it never names the tab.
     VORQCore::shareInstance()->settingService()->setPluginOpenInfo("");
     reopenSoon();
     build();

@@ -25,6 +25,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
+#include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SwitchButton.h"

@@ -10,6 +10,7 @@
 #include "vorq_ui/setting/SecuritySettings.h"
 #include "vorq_ui/setting/SettingDialog.h"
 #include "vorq_ui/setting/SettingsFunctionApi.h"
+#include "vorq_ui/title/UserStateItemWidget.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"

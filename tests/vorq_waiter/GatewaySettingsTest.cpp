@@ -280,12 +280,31 @@ TEST_F(WaiterNetworkTest, SwitchesConfigurationAndTheRobotBindingAreReadFromThei
                             "1 switched",
                             R"(1  {"titleRight":"https://img.standin/titleCfg"})",
                             R"(1 [{"settingCode":"autoReply","settings":{"on":1}}])",
-                            R"(1 ok https://assistant.standin/v2)",
+                            R"(1 ok http://assistant.standin/v2)",
                             R"(1 {"isDisplay":1,"pcHint":"\u8bf7\u7ed1\u5b9a\u4f60\u7684\u673a\u5668\u4eba"})",
                         }));
     // The assistant's page is asked with the agent's identity alone.
     const Json::Value page = gatewayBodies("getAssistantVersionAbConfig").back();
     EXPECT_EQ(page, json(R"({"aid":"aid-1","appId":"vi.ridiru","clientType":"pc","pin":"waiter","venderId":"10001"})"));
+    // The address answered is a page the stand-in serves itself, as the engine asks it
+    // through the stand-in, and one its free login signs the agent into.
+    devserver::HttpExchange assistant;
+    assistant.method = "GET";
+    assistant.host = "assistant.standin";
+    const devserver::HttpAnswer served = server->answerAs("/v2", assistant);
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.contentType.rfind("text/html", 0), 0u) << served.contentType;
+    devserver::HttpExchange signIn;
+    signIn.method = "GET";
+    signIn.form = {{"aid", "aid-1"}, {"pin", "waiter"}, {"appId", "vi.ridiru"}};
+    // Only to the page the stand-in has.
+    const std::vector<std::pair<std::string, int>> signIns = {{"http://assistant.standin/v2", 302},
+                                                              {"http://assistant.standin/v3", 400},
+                                                              {"https://assistant.standin/v2", 400}};
+    for (const auto& [target, status] : signIns) {
+        signIn.form["pluginUrl"] = target;
+        EXPECT_EQ(server->answerAs("/plugin/freeLogin", signIn).status, status) << target;
+    }
 
     // Without a key nothing is asked.
     network->queryConfig4B("10001", "", writeInto(results));

@@ -994,7 +994,7 @@ TEST_F(ReceptionTest, ConfigurationQueriesAnswerOnTheMainThread)
     ASSERT_TRUE(answers->waitFor(4));
     // No store of the agent's own vendor (none pulled here) is a designer store.
     EXPECT_EQ(answers->all(), (std::vector<std::string>{"xid 1 buyer-x-1", "no key -1 ",
-                                                        "ab 1 ok https://assistant.standin/v2", "designer 0 "}));
+                                                        "ab 1 ok http://assistant.standin/v2", "designer 0 "}));
 
     // The text parser needs no service.
     Json::Value parts;
