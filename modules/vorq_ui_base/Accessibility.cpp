@@ -1398,6 +1398,21 @@ __attribute__((no_sanitize("vptr"))) void holdPageFocus(QAccessibleInterface* if
     heldPageFocus() = HeldPageFocus{QAccessible::uniqueId(iface), viewOf(iface)};
 }
 
+// Tells the held page's node focused, while it still is and its view has the keyboard. A
+// function of its own, not the timer's lambda: the sanitizer's exemption of the function
+// that starts the timer does not reach a lambda's body.
+__attribute__((no_sanitize("vptr"))) void tellHeldPageFocus(QAccessible::Id node)
+{
+    if (heldPageFocus().node != node)
+        return;
+    heldPageFocus() = HeldPageFocus{};
+    QAccessibleInterface* iface = QAccessible::accessibleInterface(node);
+    if (!iface || !iface->isValid() || !iface->state().focused || pageFocusAway(iface))
+        return;
+    QAccessibleEvent told(iface, QAccessible::Focus);
+    keepSecrets(&told);
+}
+
 // A focus told: a page's node keeps no held focus, nor does a widget outside the held view.
 __attribute__((no_sanitize("vptr"))) void focusTold(QAccessibleInterface* iface)
 {
@@ -1491,16 +1506,7 @@ __attribute__((no_sanitize("vptr"))) void Accessibility::pageTookKeyboard(QWidge
     }
     // After the view's own focus, which Qt tells once the view has taken the keyboard.
     const QAccessible::Id node = held.node;
-    QTimer::singleShot(0, view, [node] {
-        if (heldPageFocus().node != node)
-            return;
-        heldPageFocus() = HeldPageFocus{};
-        QAccessibleInterface* iface = QAccessible::accessibleInterface(node);
-        if (!iface || !iface->isValid() || !iface->state().focused || pageFocusAway(iface))
-            return;
-        QAccessibleEvent told(iface, QAccessible::Focus);
-        keepSecrets(&told);
-    });
+    QTimer::singleShot(0, view, [node] { tellHeldPageFocus(node); });
 }
 
 void Accessibility::install()

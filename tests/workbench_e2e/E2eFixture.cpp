@@ -108,6 +108,10 @@ void E2eFixture::SetUp()
 
 void E2eFixture::TearDown()
 {
+    if (run) {
+        const QString report = sanitizerReport(*run);
+        EXPECT_TRUE(report.isEmpty()) << "the program's sanitizers reported:\n" << report.toStdString();
+    }
     if (HasFailure() && run)
         saveLog(*run, caseName() + "-failed");
     run.reset();

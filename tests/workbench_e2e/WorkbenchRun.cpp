@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -550,6 +551,24 @@ void saveLog(const QString& logPath, const QByteArray& output, const QString& na
     kept.remove();
     if (!output.isEmpty() && kept.open(QIODevice::WriteOnly))
         kept.write(output);
+}
+
+QString sanitizerReport(const WorkbenchRun& run)
+{
+    QFile printed(run.folder() + QStringLiteral("/output.txt"));
+    if (!printed.open(QIODevice::ReadOnly))
+        return QString();
+    // A check of undefined behaviour names the file and line; the address and leak checks
+    // begin with the process's number.
+    static const QRegularExpression first(
+        QStringLiteral("^(\\S+:\\d+:\\d+: runtime error: |==\\d+==ERROR: (AddressSanitizer|LeakSanitizer))"),
+        QRegularExpression::MultilineOption);
+    const QString output = QString::fromUtf8(printed.readAll());
+    const QRegularExpressionMatch found = first.match(output);
+    if (!found.hasMatch())
+        return QString();
+    const int kLines = 16;
+    return output.mid(found.capturedStart()).section(QLatin1Char('\n'), 0, kLines - 1);
 }
 
 } // namespace e2e

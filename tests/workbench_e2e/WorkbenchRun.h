@@ -192,5 +192,9 @@ QString saveShot(const QImage& image, const QString& name);
 void saveLog(const WorkbenchRun& run, const QString& name);
 // The same for a program run otherwise: its log file and what it printed.
 void saveLog(const QString& logPath, const QByteArray& output, const QString& name);
+// The first report of a sanitizer in what the program printed, its first lines; empty when
+// there is none. A sanitized program stops at its first report, and the case meets only its
+// windows gone.
+QString sanitizerReport(const WorkbenchRun& run);
 
 } // namespace e2e
