@@ -99,3 +99,11 @@ int EmojiStandInTest::customIndex(const vorq::EmojiHandle& handle, int n)
             return i;
     return -1;
 }
+
+void showTheClassicFacesNext()
+{
+    vorq::EmojiHandle faces(false);
+    ASSERT_TRUE(testsupport::pumpUntil([&faces] { return !faces.groups().isEmpty(); }));
+    faces.selectGroupAt(0);
+    ASSERT_TRUE(testsupport::pumpUntil([&faces] { return faces.currentGroupIndex() == 0; }));
+}

@@ -30,3 +30,7 @@ protected:
     // The list index of the n-th custom group of the handle; -1 for none.
     static int customIndex(const vorq::EmojiHandle& handle, int n);
 };
+
+// The faces' picker opens on the group shown last, and a group an earlier case added shows
+// itself: makes the classic faces, the first tab, current as the tab bar chooses them.
+void showTheClassicFacesNext();

@@ -4,11 +4,11 @@
 // Ctrl+Down on its current row, as its hint says in each language. Over the core logged
 // in on the stand-in.
 #include "AssembledWindow.h"
+#include "EmojiStandInTest.h"
 
 #include "common/Languages.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/SettingService.h"
-#include "vorq_ui/face/EmojiHandle.h"
 #include "vorq_ui/face/EmojiItem.h"
 #include "vorq_ui/face/EmojiMainWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
@@ -106,14 +106,9 @@ private:
 // into the input box.
 TEST_P(InputToolsKeysTest, ThePickersArrowsKeepTheFaceInSightAndReturnInsertsIt)
 {
-    // The picker opens on the group shown last (a group an earlier case added shows itself):
-    // the classic faces, its first tab, chosen as the tab chooses them.
-    {
-        EmojiHandle faces(false);
-        ASSERT_TRUE(testsupport::pumpUntil([&faces] { return !faces.groups().isEmpty(); }));
-        faces.selectGroupAt(0);
-        ASSERT_TRUE(testsupport::pumpUntil([&faces] { return faces.currentGroupIndex() == 0; }));
-    }
+    showTheClassicFacesNext();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(spaceOn("SelectFace"));
     EmojiMainWidget* picker = nullptr;
     ASSERT_TRUE(testsupport::pumpUntil([&] {

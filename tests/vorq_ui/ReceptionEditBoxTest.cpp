@@ -2,6 +2,7 @@
 // sending, drops, quotes, the assist popups, drafts and typing notices.
 #include "ReceptionEditBoxTest.h"
 
+#include "EmojiStandInTest.h"
 #include "KeyWalk.h"
 #include "PaintedRegion.h"
 #include "QuickReplyTestKit.h"
@@ -528,6 +529,9 @@ TEST_F(ReceptionEditBoxTest, AFacePickedByKeysIsReadInTheBoxByItsName)
         std::unique_ptr<testsupport::InChinese> language =
             chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
         m_box.reset();
+        showTheClassicFacesNext();
+        if (HasFatalFailure())
+            return;
         ReceptionEditBoxWidget* box = makeBox(open(chinese ? "assist2" : "assist1"));
         auto* faces = box->findChild<QAbstractButton*>(QStringLiteral("SelectFace"));
         ASSERT_NE(faces, nullptr);
