@@ -133,7 +133,7 @@ public:
         stored.sessionKey = sessionKeyOf(stored.packet);
         stored.unread = unread;
         m_order.push_back(id);
-        m_byId.emplace(id, std::move(stored));
+        keepInPair(m_byId.emplace(id, std::move(stored)).first->second);
         return true;
     }
 
@@ -143,6 +143,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_byId.clear();
         m_order.clear();
+        m_byPair.clear();
         m_lastMid = 1000;
         m_lastTime = 0;
     }
@@ -178,6 +179,7 @@ public:
             stored.sessionKey = sessionKeyOf(request);
             m_order.push_back(id);
             known = m_byId.emplace(id, std::move(stored)).first;
+            keepInPair(known->second);
             if (kept)
                 *kept = known->second.packet;
         }
@@ -228,26 +230,35 @@ public:
 
     // Up to count stored packets that pass the filter, by time: the newest of them when
     // newest, else the oldest. Only the answered ones are copied: a chat may hold thousands.
-    std::vector<Json::Value> byTime(const std::function<bool(const StoredMessage&)>& keep, bool newest,
+    // Up to count packets between the two pins that pass the filter, by time: the newest
+    // of those before the time when older, else the oldest of those after it (no time:
+    // all of them). Only that conversation is read, from the end asked for: a history
+    // query of a long chat reads its page, not every message of the day.
+    std::vector<Json::Value> byTime(const std::string& pinA, const std::string& pinB, unsigned long long time,
+                                    bool older, const std::function<bool(const StoredMessage&)>& keep,
                                     std::size_t count) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // Each with its time, read once.
-        std::vector<std::pair<unsigned long long, const Json::Value*>> found;
-        for (const std::string& id : m_order) {
-            const StoredMessage& m = m_byId.at(id);
-            if (!m.revoked && keep(m))
-                found.emplace_back(m.packet["timestamp"].asUInt64(), &m.packet);
-        }
-        // Scripted history may be kept after newer messages: the log runs by time.
-        std::stable_sort(found.begin(), found.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        const std::size_t kept = std::min(count, found.size());
-        const auto first = newest ? found.end() - std::ptrdiff_t(kept) : found.begin();
         std::vector<Json::Value> out;
-        out.reserve(kept);
-        for (auto it = first; it != first + std::ptrdiff_t(kept); ++it)
-            out.push_back(*it->second);
+        auto pair = m_byPair.find(pairKeyOf(pinA, pinB));
+        if (pair == m_byPair.end())
+            return out;
+        const std::vector<TimedMessage>& line = pair->second;
+        const auto before = [](const TimedMessage& m, unsigned long long t) { return m.first < t; };
+        const auto after = [](unsigned long long t, const TimedMessage& m) { return t < m.first; };
+        const auto passes = [&](const TimedMessage& m) { return !m.second->revoked && keep(*m.second); };
+        if (older) {
+            auto it = time == 0 ? line.end() : std::lower_bound(line.begin(), line.end(), time, before);
+            while (it != line.begin() && out.size() < count)
+                if (passes(*--it))
+                    out.push_back(it->second->packet);
+            std::reverse(out.begin(), out.end());
+        } else {
+            auto it = time == 0 ? line.begin() : std::upper_bound(line.begin(), line.end(), time, after);
+            for (; it != line.end() && out.size() < count; ++it)
+                if (passes(*it))
+                    out.push_back(it->second->packet);
+        }
         return out;
     }
 
@@ -299,9 +310,32 @@ public:
     std::string nextRedPacketId() { return "rp-" + std::to_string(++m_redPackets); }
 
 private:
+    static std::string pairKeyOf(const std::string& pinA, const std::string& pinB)
+    {
+        const std::string a = lower(pinA);
+        const std::string b = lower(pinB);
+        return a < b ? a + '\n' + b : b + '\n' + a;
+    }
+    // A message's time, and the message (the map's entries never move).
+    using TimedMessage = std::pair<unsigned long long, const StoredMessage*>;
+    // Scripted history may be kept after newer messages: each pair's line runs by time,
+    // those of one time in the order kept.
+    void keepInPair(const StoredMessage& stored)
+    {
+        const std::string from = textOrNumberOf(memberOf(stored.packet, "from"), "pin");
+        const std::string to = textOrNumberOf(memberOf(stored.packet, "to"), "pin");
+        std::vector<TimedMessage>& line = m_byPair[pairKeyOf(from, to)];
+        const unsigned long long time = stored.packet["timestamp"].asUInt64();
+        const auto at = std::upper_bound(line.begin(), line.end(), time,
+                                         [](unsigned long long t, const TimedMessage& m) { return t < m.first; });
+        line.insert(at, TimedMessage(time, &stored));
+    }
+
     mutable std::mutex m_mutex;
     std::map<std::string, StoredMessage> m_byId;
     std::vector<std::string> m_order;
+    // The messages between two pins (any letters' case), by that pair.
+    std::map<std::string, std::vector<TimedMessage>> m_byPair;
     unsigned long long m_lastMid = 1000;
     unsigned long long m_lastTime = 0;
     std::deque<SendFault> m_faults;
@@ -592,12 +626,9 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         const bool older = numberOf(body, "reverse") != 0;
         const int num = std::max(1, static_cast<int>(numberOf(body, "num")));
         const std::vector<Json::Value> found = state->byTime(
-            [&](const StoredMessage& m) {
-                const unsigned long long t = m.packet["timestamp"].asUInt64();
-                const bool inRange = start == 0 || (older ? t < start : t > start);
-                return inRange && ChatState::between(m.packet, customer, app, self);
-            },
-            older, static_cast<std::size_t>(num));
+            customer, self, start, older,
+            [&](const StoredMessage& m) { return ChatState::between(m.packet, customer, app, self); },
+            static_cast<std::size_t>(num));
         Json::Value answer(Json::objectValue);
         answer["code"] = 0;
         answer["data"] = listOf(found);

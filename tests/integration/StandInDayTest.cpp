@@ -241,6 +241,66 @@ TEST_F(StandInDayTest, WhatTheAgentDidIsThereForALaterStandInOfTheSameDayButNotO
     EXPECT_EQ(10u, unreadIds(*server, "agent01").size());
 }
 
+// The chat server's history of a customer with the agent: both ways, pins in any letters'
+// case, nothing of another customer, agent or customer app, by time however it was kept,
+// the newest or the oldest of a span as asked.
+TEST_F(StandInDayTest, AHistoryQueryAnswersTheTwoPinsConversationByTime)
+{
+    const auto server = standIn(kDay);
+    const auto message = [](const char* id, const char* from, const char* fromApp, const char* to,
+                            const char* toApp, u64 at) {
+        Json::Value packet(Json::objectValue);
+        packet["id"] = id;
+        packet["timestamp"] = static_cast<Json::UInt64>(kDay + at);
+        packet["from"]["pin"] = from;
+        packet["from"]["app"] = fromApp;
+        packet["to"]["pin"] = to;
+        packet["to"]["app"] = toApp;
+        packet["body"]["type"] = "text";
+        packet["body"]["content"] = id;
+        return packet;
+    };
+    Json::Value script(Json::objectValue);
+    for (Json::Value packet : {message("a1", "histA", "im.customer", "agent01", "vi.ridiru", 1),
+                               message("a2", "agent01", "vi.ridiru", "HistA", "im.customer", 2),
+                               message("b1", "histB", "im.customer", "agent01", "vi.ridiru", 3),
+                               message("x1", "histA", "im.customer", "agent02", "vi.ridiru", 4),
+                               message("o1", "histA", "other.app", "agent01", "vi.ridiru", 5),
+                               message("a3", "histA", "im.customer", "agent01", "vi.ridiru", 6),
+                               message("a0", "histA", "im.customer", "agent01", "vi.ridiru", 0)})
+        script["messages"].append(packet);
+    ASSERT_EQ(200, post(*server, "/chat/script", JSONUtils::stringFromJSON(script)).status);
+    struct Asked
+    {
+        const char* customer;
+        const char* agent;
+        u64 start;
+        int older;
+        int num;
+        const char* said;
+    };
+    for (const Asked& asked : {Asked{"histA", "agent01", 0, 1, 3, "a1|a2|a3|"},
+                               Asked{"HISTA", "Agent01", 0, 1, 50, "a0|a1|a2|a3|"},
+                               Asked{"histA", "agent01", kDay + 2, 1, 50, "a0|a1|"},
+                               Asked{"histA", "agent01", kDay + 1, 0, 50, "a2|a3|"},
+                               Asked{"histA", "agent01", kDay, 0, 1, "a1|"},
+                               Asked{"histB", "agent01", 0, 1, 50, "b1|"},
+                               Asked{"histC", "agent01", 0, 1, 50, ""}}) {
+        Json::Value body(Json::objectValue);
+        body["customer"] = asked.customer;
+        body["cAppId"] = "im.customer";
+        body["uid"]["pin"] = asked.agent;
+        body["startTimeStamp"] = static_cast<Json::UInt64>(asked.start);
+        body["reverse"] = asked.older;
+        body["num"] = asked.num;
+        const Json::Value history = gateway(*server, "queryLastLogs", body);
+        std::string said;
+        for (const Json::Value& kept : history["data"])
+            said += kept["body"]["content"].asString() + "|";
+        EXPECT_EQ(asked.said, said) << JSONUtils::stringFromJSON(body);
+    }
+}
+
 // The to-do board's buttons: a task marked done or cancelled there is kept, for the
 // board and the workbench's calls alike and for a later stand-in of the day; a task the shop
 // does not have, or a status the board does not give, is refused and changes nothing.
