@@ -1,6 +1,7 @@
 // The title area's dialogs where their store or their host fails them: the stores made
 // to refuse a write from a second connection (a trigger, which holds as root too), the
 // host workbench played through its two pipes.
+#include "PutBack.h"
 #include "RefusedWrites.h"
 #include "SettingsPanelFixture.h"
 #include "VersionOffer.h"
@@ -43,6 +44,9 @@ protected:
             open->close();
         vorq::UpgradePopup::closeDialog();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The sort case saves the order it showed: the later cases of the process find
+        // the figures in the program's own order.
+        uitest::storeFigureOrder("");
     }
 };
 
