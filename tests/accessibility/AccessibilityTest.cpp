@@ -2033,6 +2033,8 @@ void Accessibility::pageComeBackToByTab(bool withReader)
     } ways[] = {{"Tab", QString::fromUtf8("^(alice|退货专员|春季大促)\\b")}, {"shift+Tab", kSendButton}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.key);
+        // Matched as the driver matches it: a word's end after Chinese letters too.
+        const QRegularExpression stop(way.stop, QRegularExpression::UseUnicodePropertiesOption);
         // The conversation the keyboard is on opened by Return, the keyboard in its message
         // field; then a click on the left bar.
         e2e::pressKey(QStringLiteral("Return"));
@@ -2074,7 +2076,7 @@ void Accessibility::pageComeBackToByTab(bool withReader)
             const QJsonObject at = focus();
             const bool one = keyboardOnlyAt(at, focused);
             return one && at.value(QStringLiteral("role")).toString() == QLatin1String("push button") &&
-                   QRegularExpression(way.stop).match(at.value(QStringLiteral("name")).toString()).hasMatch();
+                   stop.match(at.value(QStringLiteral("name")).toString()).hasMatch();
         })) << "the reader was told " << stopOf(focus()).toStdString() << "; " << focused.size()
             << " nodes say they have the keyboard: " << compact(focused).toStdString();
         QJsonArray documentAfter;
@@ -2095,7 +2097,7 @@ void Accessibility::pageComeBackToByTab(bool withReader)
             const QStringList said = spokenIn(spoken).mid(before).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             const QString last = said.isEmpty() ? QString() : said.last().trimmed();
             const QString button = QStringLiteral(" push button.");
-            EXPECT_TRUE(last.endsWith(button) && QRegularExpression(way.stop).match(last.chopped(button.size())).hasMatch())
+            EXPECT_TRUE(last.endsWith(button) && stop.match(last.chopped(button.size())).hasMatch())
                 << "the screen reader said last: "
                 << said.mid(std::max(0, int(said.size()) - 4)).join(QStringLiteral(" | ")).toStdString();
         }
