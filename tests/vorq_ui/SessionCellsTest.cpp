@@ -347,12 +347,18 @@ TEST_P(SessionCellsTest, MarkAreaOfEveryFlagEndsFourBeforeTheLimit)
     for (int flags = 0; flags < 16; ++flags)
         rows.push_back(std::make_unique<Row>(
             1, consultation(QStringLiteral("marks%1_%2_%3").arg(flags).arg(dpi()).arg(layout())), layout()));
+    const auto shown = [&] {
+        QStringList flags;
+        for (const auto& row : rows)
+            flags << QString::number(row->cell().starredFlag());
+        return flags.join(QLatin1Char(',')).toStdString();
+    };
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         for (int flags = 0; flags < 16; ++flags)
             if (rows[flags]->cell().starredFlag() != flags)
                 return false;
         return true;
-    }));
+    })) << "the rows' flags: " << shown();
     for (int flags = 0; flags < 16; ++flags) {
         Row& row = *rows[flags];
         int bits = 0;

@@ -123,6 +123,36 @@ TEST_F(CustomerFlagsTest, FlagQueriesAreBatchedAndAFreshCustomerIsNotAskedAgain)
     EXPECT_EQ(queries.back().find("buyer21"), std::string::npos);
 }
 
+// A page of the starred list tells the flags it stores anew, of a customer stored already
+// and of one it brings: a row showing the customer shows them, though its own flag query
+// may answer later with what is stored by then. The same page again tells nothing.
+TEST_F(CustomerFlagsTest, AStarredListPageTellsTheFlagsItStores)
+{
+    storeBlacklisted("fran", 0);
+    script(json(R"({"starred":[{"appId":"im.customer","pin":"fran","status":3,"time":1000},
+                               {"appId":"im.customer","pin":"gina","status":5,"time":1000}]})"));
+    const auto toldOf = [this] {
+        std::vector<std::string> told;
+        for (const std::string& call : waitertest::callsNamed(*topicCalls, "customers"))
+            if (call.find("fran") != std::string::npos || call.find("gina") != std::string::npos)
+                told.push_back(call);
+        return told;
+    };
+    for (int page = 0; page < 2; ++page) {
+        calls->clear();
+        onQueue([this] { processor->delayPullData(); });
+        ASSERT_TRUE(testsupport::pumpUntil([this] {
+            const std::vector<std::string> all = calls->all();
+            return std::find(all.begin(), all.end(), "starred 1 0 1 2") != all.end();
+        })) << testing::PrintToString(calls->all());
+        flushQueue();
+        EXPECT_EQ(toldOf(), (std::vector<std::string>{"customers gina:im.customer", "customers fran:im.customer"}))
+            << page;
+    }
+    EXPECT_EQ(row("fran:im.customer").starredFlag, 3);
+    EXPECT_EQ(row("gina:im.customer").starredFlag, 5);
+}
+
 TEST_F(CustomerFlagsTest, SwitchesCycleWithinTenSecondsAndPushedFlagsKeepTheFirstTime)
 {
     const u64 start = TimeCorrector::currentTimestamp();

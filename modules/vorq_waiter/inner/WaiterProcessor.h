@@ -335,6 +335,8 @@ protected:
     // Splits flags into new starred customers and changed stored ones.
     void applyStarredFlags(const std::vector<CustomerModel>& customers, std::vector<CustomerModel>& added,
                            std::vector<CustomerModel>& changed);
+    // The delegate hears the customers whose flags were stored anew, as their rows show them.
+    void tellCustomersChanged(const std::vector<CustomerModel>& added, const std::vector<CustomerModel>& changed);
     // List 2 reported once after this turn of the queue.
     void reportStarredListSoon();
     // The counts, then the list of the type (1, 2, 10, 11, 12) to the delegate.

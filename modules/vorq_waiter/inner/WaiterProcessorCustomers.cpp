@@ -224,14 +224,20 @@ void WaiterProcessor::recvCustomers(const std::vector<CustomerModel>& customers)
     if (!m_storage->saveCustomers(added, changed))
         LOG_WARN("store starred flags failed");
     m_storage->updateCustomersTimestamp(asked);
-    if (m_delegate) {
-        if (!added.empty())
-            m_delegate->customersChanged(added);
-        if (!changed.empty())
-            m_delegate->customersChanged(changed);
-    }
+    tellCustomersChanged(added, changed);
     if (!added.empty() || !changed.empty())
         reportStarredListSoon();
+}
+
+void WaiterProcessor::tellCustomersChanged(const std::vector<CustomerModel>& added,
+                                           const std::vector<CustomerModel>& changed)
+{
+    if (!m_delegate)
+        return;
+    if (!added.empty())
+        m_delegate->customersChanged(added);
+    if (!changed.empty())
+        m_delegate->customersChanged(changed);
 }
 
 void WaiterProcessor::saveStarredCustomers(int code, u64 startTime, int end,
@@ -249,6 +255,9 @@ void WaiterProcessor::saveStarredCustomers(int code, u64 startTime, int end,
     applyStarredFlags(customers, added, changed);
     if (!m_storage->saveCustomers(added, changed))
         LOG_WARN("store starred customers failed");
+    // A shown row's customer whose flags the list brings is told, or its row keeps the
+    // flags it had: a later answer for it finds them stored already.
+    tellCustomersChanged(added, changed);
     if (!added.empty() || !changed.empty())
         reportStarredListSoon();
     if (end != 1 && oldest != 0 && (startTime == 0 || oldest < startTime))
