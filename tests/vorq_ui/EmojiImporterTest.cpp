@@ -89,13 +89,23 @@ QString writePackage(const QString& folder, const std::vector<PackageGroup>& gro
     return path;
 }
 
-// Pictures that differ from each other and from those of other cases: the service refuses a
-// picture it stores already.
+// The cases of the importer run so far in the process: each makes pictures of its own round,
+// or a case run again would find the pictures of its first run among the agent's emojis.
+int g_round = 0;
+
+// A picture of the round (the heights asked stay under 64, so no two rounds or cases meet):
+// the service refuses a picture it stores already.
+std::string picture(int width, int height)
+{
+    return testsupport::pngBytes(width, height + 64 * g_round);
+}
+
+// Pictures that differ from each other and from those of other cases.
 std::vector<PackageEmoji> pictures(const std::string& prefix, int count, int first = 0)
 {
     std::vector<PackageEmoji> made;
     for (int i = first; i < first + count; ++i)
-        made.push_back({prefix + std::to_string(i) + ".png", testsupport::pngBytes(20 + i, 20)});
+        made.push_back({prefix + std::to_string(i) + ".png", picture(20 + i, 20)});
     return made;
 }
 
@@ -132,6 +142,11 @@ std::size_t additions(const devserver::DevServer& server)
 class EmojiImporterTest : public WorkbenchTest
 {
 protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        ++g_round;
+    }
     void TearDown() override
     {
         vorq::EmojiMainWidget::setFileChooser({});
@@ -195,10 +210,10 @@ TEST_F(EmojiImporterTest, UploadFailuresMarkTheirRowsOnly)
     const std::size_t before = additions(standIn());
     EmojiImporter* importer = importDone(writePackage(
         folder.path(), {{"mixed",
-                         {{"fine.png", testsupport::pngBytes(41, 41)},
+                         {{"fine.png", picture(41, 41)},
                           {"large.png", large},
                           {"text.png", "no picture at all"},
-                          {"nourl-x.png", testsupport::pngBytes(42, 42)}}}}));
+                          {"nourl-x.png", picture(42, 42)}}}}));
     EXPECT_EQ(statuses(importer->tree()), (std::vector<std::vector<int>>{{1, -21, -20, -25}}));
     EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Import done: 1 of 4 imported");
     EXPECT_EQ(batchSizes(standIn(), before), (std::vector<int>{1})) << "only the uploaded picture is added";
@@ -279,7 +294,7 @@ TEST_F(EmojiImporterTest, AnUploadThatNeverAnswersAndTheImporterClosed)
 {
     const std::size_t before = additions(standIn());
     QPointer<EmojiImporter> importer = EmojiImporter::showWidget(
-        writePackage(folder.path(), {{"held", {{"held-a.png", testsupport::pngBytes(43, 43)}}}}), nullptr);
+        writePackage(folder.path(), {{"held", {{"held-a.png", picture(43, 43)}}}}), nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("held-a.png") > 0; }, 20000));
     testsupport::pumpFor(200);
     EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Importing emojis…");
@@ -300,8 +315,8 @@ TEST_F(EmojiImporterTest, APictureThatIsALinkIsNeverUploaded)
     const std::size_t uploaded = uploads();
     EmojiImporter* importer = EmojiImporter::showWidget(
         writePackage(folder.path(), {{"linked",
-                                      {{"held-b.png", testsupport::pngBytes(44, 44)},
-                                       {"c.png", testsupport::pngBytes(45, 45)}}}}),
+                                      {{"held-b.png", picture(44, 44)},
+                                       {"c.png", picture(45, 45)}}}}),
         nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("held-b.png") > 0; }, 20000));
     ASSERT_EQ(importer->tree()->nodeCount(), 1);
