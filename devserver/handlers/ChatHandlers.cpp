@@ -228,8 +228,6 @@ public:
         return out;
     }
 
-    // Up to count stored packets that pass the filter, by time: the newest of them when
-    // newest, else the oldest. Only the answered ones are copied: a chat may hold thousands.
     // Up to count packets between the two pins that pass the filter, by time: the newest
     // of those before the time when older, else the oldest of those after it (no time:
     // all of them). Only that conversation is read, from the end asked for: a history

@@ -335,7 +335,8 @@ protected:
     // Splits flags into new starred customers and changed stored ones.
     void applyStarredFlags(const std::vector<CustomerModel>& customers, std::vector<CustomerModel>& added,
                            std::vector<CustomerModel>& changed);
-    // The delegate hears the customers whose flags were stored anew, as their rows show them.
+    // The delegate hears the customers whose flags were stored anew, as their rows show them,
+    // and the starred list is reported again.
     void tellCustomersChanged(const std::vector<CustomerModel>& added, const std::vector<CustomerModel>& changed);
     // List 2 reported once after this turn of the queue.
     void reportStarredListSoon();

@@ -225,19 +225,20 @@ void WaiterProcessor::recvCustomers(const std::vector<CustomerModel>& customers)
         LOG_WARN("store starred flags failed");
     m_storage->updateCustomersTimestamp(asked);
     tellCustomersChanged(added, changed);
-    if (!added.empty() || !changed.empty())
-        reportStarredListSoon();
 }
 
 void WaiterProcessor::tellCustomersChanged(const std::vector<CustomerModel>& added,
                                            const std::vector<CustomerModel>& changed)
 {
-    if (!m_delegate)
+    if (added.empty() && changed.empty())
         return;
-    if (!added.empty())
-        m_delegate->customersChanged(added);
-    if (!changed.empty())
-        m_delegate->customersChanged(changed);
+    if (m_delegate) {
+        if (!added.empty())
+            m_delegate->customersChanged(added);
+        if (!changed.empty())
+            m_delegate->customersChanged(changed);
+    }
+    reportStarredListSoon();
 }
 
 void WaiterProcessor::saveStarredCustomers(int code, u64 startTime, int end,
@@ -258,8 +259,6 @@ void WaiterProcessor::saveStarredCustomers(int code, u64 startTime, int end,
     // A shown row's customer whose flags the list brings is told, or its row keeps the
     // flags it had: a later answer for it finds them stored already.
     tellCustomersChanged(added, changed);
-    if (!added.empty() || !changed.empty())
-        reportStarredListSoon();
     if (end != 1 && oldest != 0 && (startTime == 0 || oldest < startTime))
         pullStarredCustomers(oldest);
 }
