@@ -43,6 +43,19 @@ void ChatRoaming::runOnQueue(std::function<void()> task)
         m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
+// A chat opened asks the server for its history in the job that shows its first page: the
+// request goes out after that job, so the page is not kept waiting for it. A job the queue's
+// own job queues runs at once, inside it; a timer's job comes after it.
+void ChatRoaming::sendAfterThisJob(std::function<void()> send)
+{
+    std::weak_ptr<ChatRoaming> weak = weak_from_this();
+    if (!m_queue || m_queue->startTimer(0, [weak, send](u64) {
+            if (weak.lock())
+                send();
+        }) == 0)
+        send();
+}
+
 ChatRoaming::Request ChatRoaming::makeRequest(const LocalSessionModel& session, const std::string& chatId, int count)
 {
     auto request = std::make_shared<ChatRoamingRequest>();
@@ -71,14 +84,16 @@ std::string ChatRoaming::roamByTime(const LocalSessionModel& session, const Chat
     Request request = makeRequest(session, chat.chatId, kRoamingCount);
     request->startTimeStamp = chat.anchorTimestamp;
     std::weak_ptr<ChatRoaming> weak = weak_from_this();
-    // On the chat module queue: only re-posted.
-    m_network->queryHistoryMessages(request, [weak, request](int code, bool ended,
-                                                             std::vector<ChatMessageModel>& messages) {
-        if (auto self = weak.lock())
-            self->runOnQueue([self = self.get(), request, code, ended, messages] {
-                if (self->m_callback)
-                    self->m_callback->receivedRoamingMessages(request, code, ended, messages);
-            });
+    sendAfterThisJob([network = m_network, weak, request] {
+        // On the chat module queue: only re-posted.
+        network->queryHistoryMessages(request, [weak, request](int code, bool ended,
+                                                               std::vector<ChatMessageModel>& messages) {
+            if (auto self = weak.lock())
+                self->runOnQueue([self = self.get(), request, code, ended, messages] {
+                    if (self->m_callback)
+                        self->m_callback->receivedRoamingMessages(request, code, ended, messages);
+                });
+        });
     });
     return request->requestId;
 }
@@ -97,12 +112,14 @@ std::string ChatRoaming::roamByMids(const LocalSessionModel& session, const Chat
     if (!request)
         return std::string();
     std::weak_ptr<ChatRoaming> weak = weak_from_this();
-    m_network->pullMessages(request, [weak, request](int code, bool ended, std::vector<ChatMessageModel>& messages) {
-        if (auto self = weak.lock())
-            self->runOnQueue([self = self.get(), request, code, ended, messages] {
-                if (self->m_callback)
-                    self->m_callback->receivedRoamingMessages(request, code, ended, messages);
-            });
+    sendAfterThisJob([network = m_network, weak, request] {
+        network->pullMessages(request, [weak, request](int code, bool ended, std::vector<ChatMessageModel>& messages) {
+            if (auto self = weak.lock())
+                self->runOnQueue([self = self.get(), request, code, ended, messages] {
+                    if (self->m_callback)
+                        self->m_callback->receivedRoamingMessages(request, code, ended, messages);
+                });
+        });
     });
     return request->requestId;
 }

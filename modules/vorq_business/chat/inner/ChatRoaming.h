@@ -63,6 +63,7 @@ private:
     std::string roamByTime(const LocalSessionModel& session, const ChatContext& chat);
     std::string roamByMids(const LocalSessionModel& session, const ChatContext& chat);
     void runOnQueue(std::function<void()> task);
+    void sendAfterThisJob(std::function<void()> send);
 
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<ChatNetwork> m_network;

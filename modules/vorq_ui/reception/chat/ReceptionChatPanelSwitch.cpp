@@ -94,6 +94,10 @@ void ReceptionChatPanelWidget::Private::switchSessionDelay(const QSessionInfo& s
                                                            uint64_t timeStamp, const QString& searchKey,
                                                            const QSessionInfo& previous)
 {
+    // The chat's first page is asked for first: its load runs beside the rest of the switch,
+    // and is at hand before the widgets changed below are painted.
+    const std::string shownChat = m_chatId;
+    addChatObserver(messageId, timeStamp, searchKey);
     PluginSessionItem item;
     item.sessionType = session.sessionType;
     item.customerAppId = session.appID;
@@ -109,9 +113,9 @@ void ReceptionChatPanelWidget::Private::switchSessionDelay(const QSessionInfo& s
     m_customerMaskPin.clear();
     m_botCustomerName.clear();
     activeLastSelectPlugin(previous);
-    checkCWDOpen(session, previous);
+    checkCWDOpen(session, previous, shownChat);
     m_pluginResponse->UpdateSessionItem(item);
-    addChatObserver(messageId, timeStamp, searchKey);
+    m_pluginResponse->UpdateChatId(m_chatId);
     updateReceptSession();
     q->addHistoryObserver();
     m_editBox->switchSession(m_chatId, session);
@@ -298,13 +302,14 @@ void ReceptionChatPanelWidget::Private::activeLastSelectPlugin(const QSessionInf
         browsers->SetLastSelectPlugin(m_currentSession.sessionID, QString());
 }
 
-void ReceptionChatPanelWidget::Private::checkCWDOpen(const QSessionInfo& session, const QSessionInfo& previous)
+void ReceptionChatPanelWidget::Private::checkCWDOpen(const QSessionInfo& session, const QSessionInfo& previous,
+                                                     const std::string& shownChat)
 {
     if (session.sessionType != QSessionInfo::TypeConsultation)
         return;
     // The same customer keeps the material space, on the chat shown until now.
     if (samePanelCustomer(session, previous)) {
-        MaterialSpaceDialog::updateChatId(m_chatId);
+        MaterialSpaceDialog::updateChatId(shownChat);
         return;
     }
     MaterialSpaceDialog::closeDialog();
@@ -323,7 +328,6 @@ void ReceptionChatPanelWidget::Private::addChatObserver(const QString& messageId
             m_head->showTrusteeshipMode(chatId, on, value);
         });
     m_chatId = m_chatService->switchSession(m_chatId, session, false, m_receptResponse, trusteeship);
-    m_pluginResponse->UpdateChatId(m_chatId);
     if (!m_chatId.empty())
         m_chatService->loadFirstPage(m_chatId, chatpanel::utf8(messageId), timeStamp, chatpanel::utf8(searchKey));
 }

@@ -75,7 +75,7 @@ public:
     void addNoticeAssistantObserver();
     // Observers of the current session, each replacing the previous session's.
     void activeLastSelectPlugin(const QSessionInfo& previous);
-    void checkCWDOpen(const QSessionInfo& session, const QSessionInfo& previous);
+    void checkCWDOpen(const QSessionInfo& session, const QSessionInfo& previous, const std::string& shownChat);
     void addChatObserver(const QString& messageId, uint64_t timeStamp, const QString& searchKey);
     void addSessionObserver();
     void addGroupObserver();
