@@ -706,6 +706,39 @@ TEST_F(SessionKeysTest, TheReceptionSearchResultsAreWalkedByKeysAndEscapeClosesT
     }
 }
 
+// A click on another waiting row opens that customer's chat and the keyboard stays in the
+// input box all the while: the list never takes it (a list that took it on the press would
+// hide the caret and show it again with the chat), and a letter typed after lands in the box.
+TEST_F(SessionKeysTest, AClickOnAWaitingRowOpensItsChatWithTheKeyboardLeftInTheBox)
+{
+    ASSERT_TRUE(atTheBox());
+    TreeWidget* tree = consultations()->onlineTree();
+    const QString before = openCustomer();
+    QModelIndex other;
+    for (int row = 0; row < tree->model()->rowCount() && !other.isValid(); ++row) {
+        const QModelIndex at = tree->model()->index(row, 0);
+        if (tree->currentIndex() != at)
+            other = at;
+    }
+    ASSERT_TRUE(other.isValid()) << "one waiting row besides the open one";
+    int treeFocused = 0;
+    // Told no more once the test's scope ends.
+    QObject watching;
+    QObject::connect(qApp, &QApplication::focusChanged, &watching, [&treeFocused, tree](QWidget*, QWidget* now) {
+        if (now == tree)
+            ++treeFocused;
+    });
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(other).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !window || (openCustomer() != before && !openCustomer().isEmpty()); }))
+        << "the click opened no other chat than " << before.toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return !window || QApplication::focusWidget() == input(); }))
+        << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(treeFocused, 0) << "the list took the keyboard on the click";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+    EXPECT_EQ(input()->toPlainText(), QStringLiteral("z")) << "the letter typed landed in the box";
+    input()->clear();
+}
+
 // Alt+W opens the customer who waited longest from wherever the keyboard is: a control of the
 // reception (the list's Sort), another page (the contacts' list); the keyboard is then in
 // that customer's box, and a letter typed lands there.

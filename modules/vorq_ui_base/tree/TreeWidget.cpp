@@ -648,6 +648,10 @@ void TreeWidget::keyReleaseEvent(QKeyEvent* event)
 void TreeWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
+        // The row's menu comes on the release: the keyboard is on the list it belongs to,
+        // also on one that a left click leaves in the box it opens.
+        if (!hasFocus() && (focusPolicy() & Qt::TabFocus))
+            setFocus(Qt::MouseFocusReason);
         event->accept();
         return;
     }

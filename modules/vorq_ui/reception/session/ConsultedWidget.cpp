@@ -90,6 +90,9 @@ void ConsultedWidget::initUi()
     m_trees.resize(GroupCount);
     auto makeTree = [this](Group group, ITreeDelegate* delegate) {
         auto* tree = new TreeWidget(delegate, this);
+        // A click on a row opens its chat, whose input box takes the keyboard: the list takes
+        // it by Tab and by a right click, and the box keeps its caret through the click.
+        tree->setFocusPolicy(Qt::TabFocus);
         Accessibility::nameTranslated(tree, staticMetaObject.className(), QT_TR_NOOP("Consulted"));
         tree->init();
         tree->setIndentation(0);

@@ -146,6 +146,9 @@ void ConsultingWidget::initUi()
         title = new GroupTitleWidget(this);
         delegate = new SessionDelegate(kind, this);
         tree = new TreeWidget(delegate, this);
+        // A click on a row opens its chat, whose input box takes the keyboard: the list takes
+        // it by Tab and by a right click, and the box keeps its caret through the click.
+        tree->setFocusPolicy(Qt::TabFocus);
         tree->init();
         tree->setIndentation(0);
         tree->hide();

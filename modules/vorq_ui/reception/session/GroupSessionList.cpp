@@ -56,6 +56,9 @@ void GroupSessionList::initUi()
     auto* delegate = new GroupSessionDelegate;
     connect(delegate, &GroupSessionDelegate::sigDeleteNode, this, &GroupSessionList::slotDeleteSession);
     m_tree = new TreeWidget(delegate, this);
+    // A click on a row opens its chat, whose input box takes the keyboard: the list takes
+    // it by Tab and by a right click, and the box keeps its caret through the click.
+    m_tree->setFocusPolicy(Qt::TabFocus);
     Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Group chats"));
     m_tree->init();
     m_tree->setIndentation(0);
