@@ -223,6 +223,66 @@ TEST(ReceptionPushTest, ListenerSlotsPushInOrderAndOnlyWhatTheyCarry)
     EXPECT_EQ(page.pushes().back()["body"]["pin"], "c1");
 }
 
+// A chat opened again shows the first page it showed last at once when its session's last
+// message is still the one it had, and the chat logic's page then goes only where it
+// differs; a newer last message, or messages changed while the chat was shown, leave the
+// page to the chat logic.
+TEST(ReceptionPushTest, AChatOpenedAgainShowsItsKeptPageOnlyWhileNothingChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(vorq::ReceptResponse&)> whileShown;
+        const char* markAgain;
+        const char* pageAgain;
+        bool keptShown;
+        std::vector<std::string> pushed; // the types, then the pages' first ids
+    };
+    static const char* const first = R"([{"id":"a1"}])";
+    static const char* const changed = R"([{"id":"a1","state":2}])";
+    const std::vector<Case> cases = {
+        {"nothing new", nullptr, "m1", first, true, {"first_page_msg a1"}},
+        {"a state changed elsewhere", nullptr, "m1", changed, true,
+         {"first_page_msg a1", "clean_msg", "first_page_msg a1 2"}},
+        {"a newer last message", nullptr, "m2", first, false, {"clean_msg", "first_page_msg a1"}},
+        {"a message added while shown",
+         [](vorq::ReceptResponse& r) { r.AddMsgToRecept({R"([{"id":"a2"}])", 1}, 1); }, "m1", first, false,
+         {"clean_msg", "first_page_msg a1"}},
+        {"a message updated while shown", [](vorq::ReceptResponse& r) { r.UpdateMsgInRecept(parse(changed)); }, "m1",
+         first, false, {"clean_msg", "first_page_msg a1"}},
+        {"a message deleted while shown", [](vorq::ReceptResponse& r) { r.DeleteMsgInRecept({R"({"id":"a1"})"}); },
+         "m1", first, false, {"clean_msg", "first_page_msg a1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frametest::Pages pages;
+        frametest::RecordingWidget& page = pages.add(kReception);
+        vorq::ReceptResponse response;
+        response.ReceptChangeSession("a", "app", "");
+        EXPECT_FALSE(response.ShowKeptFirstPage("chat a", "m1"));
+        response.firstPageMessages(parse(first), Json::Value(), false);
+        if (c.whileShown)
+            c.whileShown(response);
+        response.ReceptChangeSession("b", "app", "");
+        EXPECT_FALSE(response.ShowKeptFirstPage("chat b", "m1"));
+        response.firstPageMessages(parse(R"([{"id":"b1"}])"), Json::Value(), false);
+
+        page.scripts.clear();
+        response.ReceptChangeSession("a", "app", "");
+        page.scripts.clear();
+        EXPECT_EQ(response.ShowKeptFirstPage("chat a", c.markAgain), c.keptShown);
+        response.firstPageMessages(parse(c.pageAgain), Json::Value(), false);
+        std::vector<std::string> pushed;
+        for (const Json::Value& push : page.pushes()) {
+            std::string seen = push["type"].asString();
+            for (const Json::Value& message : push["body"]["messages"])
+                seen += " " + message["id"].asString() + (message.isMember("state") ? " 2" : "");
+            pushed.push_back(seen);
+        }
+        EXPECT_EQ(pushed, c.pushed);
+    }
+}
+
 TEST(ReceptionPushTest, DownloadSourceMarksTheFirstMessageOfThatDownload)
 {
     frametest::Pages pages;

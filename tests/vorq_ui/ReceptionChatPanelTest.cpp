@@ -14,6 +14,7 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/plugin/PluginResponse.h"
+#include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/CefSetting.h"
 #include "vorq_core/GroupService.h"
@@ -39,6 +40,7 @@
 #include <QSplitterHandle>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 
 using namespace vorq;
@@ -84,6 +86,8 @@ ReceptionChatPanelWidget* ReceptionChatPanelTest::makePanel()
     m_panel->setClock([tick] { return *tick; });
     // The message area registered its own view: the pushes are to be read here instead.
     VORQBrowser::Instance()->SetCefViewMap(QStringLiteral("reception_frame_webview"), &m_receptionPage);
+    // A page of its own, told nothing yet, as a page that just mounted.
+    VORQCefBusiness::Instance()->GetReceptResponse()->onReceptFrameMounted();
     m_panel->resize(360, 760);
     m_panel->show();
     // With the engine running (an earlier case of the process started it) the area's own
@@ -203,25 +207,31 @@ TEST_F(ReceptionChatPanelTest, OnlyConsultationsAndGroupChatsAreAccepted)
 }
 
 // What one switch tells the message page, in its order, and what the plug-ins' session
-// item holds afterwards.
+// item holds afterwards; the next switch tells the session and the customer again, and the
+// agent, the font and the common settings only once the page mounted anew.
 TEST_F(ReceptionChatPanelTest, ASwitchTellsThePageTheSessionTheAgentAndTheCustomerInOrder)
 {
     ReceptionChatPanelWidget* panel = makePanel();
-    m_receptionPage.scripts.clear();
-    panel->doSwitchSession(agent::consultationInfo("orderly"), QString(), 0, QString());
-    std::vector<std::string> seen;
-    for (const Json::Value& push : m_receptionPage.pushes()) {
-        std::string label = push["type"].asString();
-        const Json::Value& body = push["body"];
-        for (const char* part : {"waiter", "font", "common", "customer"})
-            if (body.isMember(part))
-                label += std::string(" ") + part;
-        seen.push_back(label);
-    }
-    const std::vector<std::string> expected = {"clean_msg", "change_session", "update_user waiter",
-                                               "update_user font", "update_user common", "update_user customer"};
-    ASSERT_GE(seen.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + expected.size()), expected);
+    const auto told = [&](const char* pin) {
+        advance(1000);
+        testsupport::pumpFor(50);
+        m_receptionPage.scripts.clear();
+        panel->doSwitchSession(agent::consultationInfo(pin), QString(), 0, QString());
+        std::vector<std::string> seen;
+        for (const Json::Value& push : m_receptionPage.pushes()) {
+            std::string label = push["type"].asString();
+            const Json::Value& body = push["body"];
+            for (const char* part : {"waiter", "font", "common", "customer"})
+                if (body.isMember(part))
+                    label += std::string(" ") + part;
+            if (label != "first_page_msg")
+                seen.push_back(label);
+        }
+        return seen;
+    };
+    const std::vector<std::string> all = {"clean_msg", "change_session", "update_user waiter",
+                                          "update_user font", "update_user common", "update_user customer"};
+    EXPECT_EQ(told("orderly"), all);
     const Json::Value customer = pushes("update_user").back()["body"]["customer"];
     EXPECT_EQ(customer["pin"].asString(), "orderly");
     EXPECT_EQ(customer["name"].asString(), "orderly");
@@ -232,6 +242,52 @@ TEST_F(ReceptionChatPanelTest, ASwitchTellsThePageTheSessionTheAgentAndTheCustom
     EXPECT_EQ(item.chatId, panel->chatId());
     // The first page of the new chat comes after the session it belongs to.
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !pushes("first_page_msg").empty(); }, 10000));
+
+    EXPECT_EQ(told("orderlytwo"),
+              (std::vector<std::string>{"clean_msg", "change_session", "update_user customer"}));
+    VORQCefBusiness::Instance()->GetReceptResponse()->onReceptFrameMounted();
+    EXPECT_EQ(told("orderly"), all);
+}
+
+// Back to a chat shown before with nothing new: the switch itself shows the page the chat
+// showed, after the session and the people it is between, and the chat logic's page, the
+// same, is not sent again. A session with a newer last message waits for the chat logic.
+TEST_F(ReceptionChatPanelTest, AChatOpenedAgainWithNothingNewShowsItsPageInTheSwitchAndOnce)
+{
+    ReceptionChatPanelWidget* panel = makePanel();
+    const auto open = [&](const QSessionInfo& session) {
+        advance(1000);
+        testsupport::pumpFor(50);
+        m_receptionPage.scripts.clear();
+        panel->doSwitchSession(session, QString(), 0, QString());
+    };
+    const auto firstPages = [&] { return pushes("first_page_msg"); };
+    const QSessionInfo again = agent::consultationInfo("againone");
+    open(again);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !firstPages().empty(); }, 10000));
+    const Json::Value shown = firstPages().front()["body"];
+    open(agent::consultationInfo("againtwo"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !firstPages().empty(); }, 10000));
+
+    open(again);
+    std::vector<std::string> types;
+    for (const Json::Value& push : m_receptionPage.pushes())
+        types.push_back(push["type"].asString() + (push["body"].isMember("customer") ? " customer" : ""));
+    ASSERT_EQ(firstPages().size(), 1u) << "the switch showed no page of its own";
+    EXPECT_EQ(firstPages().front()["body"], shown);
+    const auto kept = std::find(types.begin(), types.end(), "first_page_msg");
+    EXPECT_NE(std::find(types.begin(), kept, "update_user customer"), kept) << "the page came before the customer";
+    testsupport::pumpFor(500);
+    EXPECT_EQ(firstPages().size(), 1u) << "the same page was sent twice";
+
+    open(agent::consultationInfo("againtwo"));
+    ASSERT_EQ(firstPages().size(), 1u);
+    QSessionInfo newer = again;
+    newer.lastTimestamp = TimeCorrector::currentTimestamp();
+    newer.lastMsg = QStringLiteral("a newer message");
+    open(newer);
+    EXPECT_TRUE(firstPages().empty()) << "a page older than the session's last message was shown";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !firstPages().empty(); }, 10000));
 }
 
 // A chat opened while the message area's page is still to come (as at a login, or back

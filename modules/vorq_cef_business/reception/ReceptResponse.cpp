@@ -17,9 +17,18 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace vorq {
 
 using frames::kReceptionFrame;
+
+namespace {
+
+// The chats an agent goes back and forth among; a page is a few kilobytes.
+constexpr std::size_t kKeptPages = 8;
+
+} // namespace
 
 ReceptResponse::ReceptResponse()
     : QObject(nullptr)
@@ -50,6 +59,9 @@ void ReceptResponse::initAfterSaleObserver()
 
 void ReceptResponse::send(CReceptMsg& msg, const std::string& viewName)
 {
+    if (viewName == kReceptionFrame
+        && (msg.GetType() == "update_msg" || msg.GetType() == "del_msg" || msg.GetType() == "update_redpacket_state"))
+        forgetShownPage();
     if (viewName == kReceptionFrame && pageToCome())
         return;
     // A free-login address carries a login ticket.
@@ -74,8 +86,56 @@ bool ReceptResponse::pageToCome()
 void ReceptResponse::firstPageMessages(const Json::Value& messages, const Json::Value& atUser, bool flag)
 {
     frames::trace("firstPageMessages");
+    Json::Value body = firstPageBody(messages, atUser, flag ? 1 : 0);
+    const bool shownAlready = m_keptSent && body == m_shown.body;
+    m_keptSent = false;
+    if (!m_shown.chat.empty()) {
+        m_keptPages.erase(std::remove_if(m_keptPages.begin(), m_keptPages.end(),
+                                         [this](const KeptPage& kept) { return kept.chat == m_shown.chat; }),
+                          m_keptPages.end());
+        m_shown.body = body;
+        m_keptPages.push_front(m_shown);
+        if (m_keptPages.size() > kKeptPages)
+            m_keptPages.pop_back();
+    }
+    if (shownAlready)
+        return;
     ReceptFrameCleanMsg();
-    FirstPageMsgToRecept(messages, atUser, flag ? 1 : 0);
+    CReceptMsg msg = CReceptMsg::NewPush("first_page_msg", kReceptionFrame, std::move(body));
+    send(msg, kReceptionFrame);
+}
+
+bool ReceptResponse::ShowKeptFirstPage(const std::string& chat, const std::string& mark)
+{
+    m_shown = KeptPage{chat, mark, Json::Value()};
+    m_keptSent = false;
+    if (!KeepsFirstPage(chat, mark))
+        return false;
+    m_shown.body = std::find_if(m_keptPages.begin(), m_keptPages.end(), [&](const KeptPage& page) {
+                       return page.chat == chat;
+                   })->body;
+    CReceptMsg msg = CReceptMsg::NewPush("first_page_msg", kReceptionFrame, Json::Value(m_shown.body));
+    send(msg, kReceptionFrame);
+    m_keptSent = true;
+    return true;
+}
+
+bool ReceptResponse::KeepsFirstPage(const std::string& chat, const std::string& mark) const
+{
+    const auto kept = std::find_if(m_keptPages.begin(), m_keptPages.end(),
+                                   [&](const KeptPage& page) { return page.chat == chat; });
+    return !chat.empty() && kept != m_keptPages.end() && kept->mark == mark;
+}
+
+void ReceptResponse::forgetShownPage()
+{
+    if (m_shown.chat.empty())
+        return;
+    m_keptPages.erase(std::remove_if(m_keptPages.begin(), m_keptPages.end(),
+                                     [this](const KeptPage& kept) { return kept.chat == m_shown.chat; }),
+                      m_keptPages.end());
+    m_shown = KeptPage{};
+    m_keptSent = false;
 }
 
 void ReceptResponse::scrollToMessage(const std::string& msgID, unsigned long long timeStamp,
@@ -161,6 +221,7 @@ void ReceptResponse::sendersAvatarPath(const Json::Value& paths)
 
 void ReceptResponse::AddMsgToRecept(const chat::PageMessages& messages, int flag)
 {
+    forgetShownPage();
     Json::Value body(Json::objectValue);
     body["flag"] = flag;
     CReceptMsg msg = CReceptMsg::NewPush("add_msg", kReceptionFrame, withSessionType(std::move(body)));
@@ -184,12 +245,17 @@ void ReceptResponse::DeleteMsgInRecept(const std::vector<std::string>& messages)
 
 void ReceptResponse::FirstPageMsgToRecept(const Json::Value& messages, const Json::Value& atUser, int flag)
 {
+    CReceptMsg msg = CReceptMsg::NewPush("first_page_msg", kReceptionFrame, firstPageBody(messages, atUser, flag));
+    send(msg, kReceptionFrame);
+}
+
+Json::Value ReceptResponse::firstPageBody(const Json::Value& messages, const Json::Value& atUser, int flag) const
+{
     Json::Value body(Json::objectValue);
     body["flag"] = flag;
     body["atUser"] = atUser;
     body["messages"] = messages;
-    CReceptMsg msg = CReceptMsg::NewPush("first_page_msg", kReceptionFrame, withSessionType(std::move(body)));
-    send(msg, kReceptionFrame);
+    return withSessionType(std::move(body));
 }
 
 void ReceptResponse::GoToMsgToRecept(const std::string& msgID, unsigned long long timeStamp,
@@ -214,6 +280,9 @@ void ReceptResponse::PutReceptPullMsg(const ReceptPullMsg* pull, const Json::Val
 
 void ReceptResponse::ReceptChangeSession(const std::string& pin, const std::string& app, const std::string& gid)
 {
+    // Until the panel names the chat it keeps a page of.
+    m_shown = KeptPage{};
+    m_keptSent = false;
     Json::Value body(Json::objectValue);
     body["pin"] = pin;
     body["app"] = app;
@@ -230,6 +299,8 @@ void ReceptResponse::ReceptFrameCleanMsg()
 
 void ReceptResponse::ReceptFrameEmptyPin()
 {
+    m_shown = KeptPage{};
+    m_keptSent = false;
     CReceptMsg msg = CReceptMsg::NewPush("empty_pin", kReceptionFrame, Json::Value());
     send(msg, kReceptionFrame);
 }
@@ -254,17 +325,14 @@ void ReceptResponse::ReceptFrameUpdateCommonParam(const std::string& localEmojiP
     common["rememberPosition"] = rememberPosition;
     Json::Value body(Json::objectValue);
     body["common"] = std::move(common);
-    CReceptMsg msg = CReceptMsg::NewPush("update_user", kReceptionFrame, std::move(body));
-    send(msg, kReceptionFrame);
+    tellOnce("common", std::move(body));
 }
 
 void ReceptResponse::ReceptFrameUpdateFontParam(int fontSize, bool fontBold, const std::string& fontZaved,
                                                 const std::string& fontCustomerZaved,
                                                 const std::string& fontWaiterZaved)
 {
-    CReceptMsg msg = CReceptMsg::NewPush("update_user", kReceptionFrame,
-                                         frames::fontBody(fontSize, fontBold, fontZaved, fontCustomerZaved, fontWaiterZaved));
-    send(msg, kReceptionFrame);
+    tellOnce("font", frames::fontBody(fontSize, fontBold, fontZaved, fontCustomerZaved, fontWaiterZaved));
 }
 
 void ReceptResponse::ReceptFrameUpdateRedPacketState(const std::string& msgId, const std::string& redPacketId,
@@ -309,8 +377,23 @@ void ReceptResponse::ReceptFrameUpdateWaiter(const std::string& pin, const std::
     waiter["badge"] = badge;
     Json::Value body(Json::objectValue);
     body["waiter"] = std::move(waiter);
+    tellOnce("waiter", std::move(body));
+}
+
+void ReceptResponse::tellOnce(const std::string& part, Json::Value body)
+{
+    Json::Value& told = m_told[part];
+    if (told == body)
+        return;
+    told = body;
     CReceptMsg msg = CReceptMsg::NewPush("update_user", kReceptionFrame, std::move(body));
     send(msg, kReceptionFrame);
+}
+
+void ReceptResponse::onReceptFrameMounted()
+{
+    m_mounted = true;
+    m_told.clear();
 }
 
 void ReceptResponse::ReceptSelectMoreMsg(const std::string& messageIdList)

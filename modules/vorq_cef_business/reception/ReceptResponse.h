@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,13 @@ public:
     // Each text a JSON message.
     void DeleteMsgInRecept(const std::vector<std::string>& messages);
     void FirstPageMsgToRecept(const Json::Value& messages, const Json::Value& atUser, int flag);
+    // A chat opened again (chat: who it is with, for which agent) whose session's last
+    // message is the one it had (mark) when its first page was last shown shows that page at
+    // once; the chat logic's page follows and is sent only where it differs. Whether a page
+    // was shown.
+    bool ShowKeptFirstPage(const std::string& chat, const std::string& mark);
+    // Whether ShowKeptFirstPage would show one.
+    bool KeepsFirstPage(const std::string& chat, const std::string& mark) const;
     void GoToMsgToRecept(const std::string& msgID, unsigned long long timeStamp, const std::string& searchKey);
     // Under the pull's id; nothing for null.
     void PutReceptPullMsg(const ReceptPullMsg* pull, const Json::Value& messages);
@@ -77,7 +86,8 @@ public:
     void ReceptFrameUpdateSessionType(int type) { m_sessionType = type; }
     void SetReceptPullMsgParam(const ReceptPullMsg* msg);
     void SetHistoryDownloadFileParam(const DownloadFileMsg& msg) { m_downloadMsg = msg; }
-    void onReceptFrameMounted() { m_mounted = true; }
+    // The page mounted (again): it knows nothing of what it was told before.
+    void onReceptFrameMounted();
     // Whether the reception's view is there but shows no page yet. Nothing is told it then:
     // its page, once mounted, asks for the open chat and its first page.
     static bool pageToCome();
@@ -102,11 +112,29 @@ private:
     void initAfterSaleObserver();
     void send(CReceptMsg& msg, const std::string& viewName);
     Json::Value withSessionType(Json::Value body) const;
+    Json::Value firstPageBody(const Json::Value& messages, const Json::Value& atUser, int flag) const;
+    // The shown chat's messages changed: its kept page is not what it shows any more.
+    void forgetShownPage();
+    // Sends the push of the part (the agent, the font, the common settings) unless the page
+    // was told just that since it mounted: each switch of chats tells them again.
+    void tellOnce(const std::string& part, Json::Value body);
 
     ReceptPullMsg m_pullMsg;
     DownloadFileMsg m_downloadMsg;
     int m_sessionType = 0;
     bool m_mounted = false;
+    struct KeptPage
+    {
+        std::string chat;
+        std::string mark;
+        Json::Value body;
+    };
+    // The first pages of the chats shown last, the latest first.
+    std::deque<KeptPage> m_keptPages;
+    // The chat shown (empty when it keeps no page), and whether its kept page was sent.
+    KeptPage m_shown;
+    bool m_keptSent = false;
+    std::map<std::string, Json::Value> m_told;
 };
 
 } // namespace vorq

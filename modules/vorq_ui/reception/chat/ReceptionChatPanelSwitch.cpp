@@ -94,10 +94,7 @@ void ReceptionChatPanelWidget::Private::switchSessionDelay(const QSessionInfo& s
                                                            uint64_t timeStamp, const QString& searchKey,
                                                            const QSessionInfo& previous)
 {
-    // The chat's first page is asked for first: its load runs beside the rest of the switch,
-    // and is at hand before the widgets changed below are painted.
     const std::string shownChat = m_chatId;
-    addChatObserver(messageId, timeStamp, searchKey);
     PluginSessionItem item;
     item.sessionType = session.sessionType;
     item.customerAppId = session.appID;
@@ -112,11 +109,33 @@ void ReceptionChatPanelWidget::Private::switchSessionDelay(const QSessionInfo& s
     m_customerUserName.clear();
     m_customerMaskPin.clear();
     m_botCustomerName.clear();
+    // A chat opened again with nothing new since shows the page it showed before anything
+    // else of the switch; any other asks for its first page first, whose load runs beside
+    // the rest of the switch and is at hand before the widgets changed below are painted. A
+    // search's hit is shown where the chat logic places it.
+    std::string keptChat;
+    std::string keptMark;
+    if (!session.pin.isEmpty() && messageId.isEmpty() && timeStamp == 0) {
+        keptChat = chatpanel::utf8(QStringLiteral("%1\n%2\n%3\n%4\n%5\n%6")
+                                       .arg(session.sessionType)
+                                       .arg(session.pin, session.appID, session.venderID, item.waiterPin,
+                                            item.waiterAppId));
+        keptMark = chatpanel::utf8(QStringLiteral("%1\n%2").arg(session.lastTimestamp).arg(session.lastMsg));
+    }
+    const bool keptFirst = m_receptResponse->KeepsFirstPage(keptChat, keptMark);
+    if (keptFirst) {
+        updateReceptSession();
+        m_receptResponse->ShowKeptFirstPage(keptChat, keptMark);
+    }
+    addChatObserver(messageId, timeStamp, searchKey);
     activeLastSelectPlugin(previous);
     checkCWDOpen(session, previous, shownChat);
     m_pluginResponse->UpdateSessionItem(item);
     m_pluginResponse->UpdateChatId(m_chatId);
-    updateReceptSession();
+    if (!keptFirst) {
+        updateReceptSession();
+        m_receptResponse->ShowKeptFirstPage(keptChat, keptMark);
+    }
     q->addHistoryObserver();
     m_editBox->switchSession(m_chatId, session);
     m_head->switchSession(m_chatId, session);
