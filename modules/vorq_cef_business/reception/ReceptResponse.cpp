@@ -90,9 +90,7 @@ void ReceptResponse::firstPageMessages(const Json::Value& messages, const Json::
     const bool shownAlready = m_keptSent && body == m_shown.body;
     m_keptSent = false;
     if (!m_shown.chat.empty()) {
-        m_keptPages.erase(std::remove_if(m_keptPages.begin(), m_keptPages.end(),
-                                         [this](const KeptPage& kept) { return kept.chat == m_shown.chat; }),
-                          m_keptPages.end());
+        dropKept(m_shown.chat);
         m_shown.body = body;
         m_keptPages.push_front(m_shown);
         if (m_keptPages.size() > kKeptPages)
@@ -109,11 +107,10 @@ bool ReceptResponse::ShowKeptFirstPage(const std::string& chat, const std::strin
 {
     m_shown = KeptPage{chat, mark, Json::Value()};
     m_keptSent = false;
-    if (!KeepsFirstPage(chat, mark))
+    const KeptPage* kept = keptPage(chat, mark);
+    if (!kept)
         return false;
-    m_shown.body = std::find_if(m_keptPages.begin(), m_keptPages.end(), [&](const KeptPage& page) {
-                       return page.chat == chat;
-                   })->body;
+    m_shown.body = kept->body;
     CReceptMsg msg = CReceptMsg::NewPush("first_page_msg", kReceptionFrame, Json::Value(m_shown.body));
     send(msg, kReceptionFrame);
     m_keptSent = true;
@@ -122,18 +119,28 @@ bool ReceptResponse::ShowKeptFirstPage(const std::string& chat, const std::strin
 
 bool ReceptResponse::KeepsFirstPage(const std::string& chat, const std::string& mark) const
 {
+    return keptPage(chat, mark) != nullptr;
+}
+
+const ReceptResponse::KeptPage* ReceptResponse::keptPage(const std::string& chat, const std::string& mark) const
+{
     const auto kept = std::find_if(m_keptPages.begin(), m_keptPages.end(),
                                    [&](const KeptPage& page) { return page.chat == chat; });
-    return !chat.empty() && kept != m_keptPages.end() && kept->mark == mark;
+    return !chat.empty() && kept != m_keptPages.end() && kept->mark == mark ? &*kept : nullptr;
+}
+
+void ReceptResponse::dropKept(const std::string& chat)
+{
+    m_keptPages.erase(std::remove_if(m_keptPages.begin(), m_keptPages.end(),
+                                     [&](const KeptPage& kept) { return kept.chat == chat; }),
+                      m_keptPages.end());
 }
 
 void ReceptResponse::forgetShownPage()
 {
     if (m_shown.chat.empty())
         return;
-    m_keptPages.erase(std::remove_if(m_keptPages.begin(), m_keptPages.end(),
-                                     [this](const KeptPage& kept) { return kept.chat == m_shown.chat; }),
-                      m_keptPages.end());
+    dropKept(m_shown.chat);
     m_shown = KeptPage{};
     m_keptSent = false;
 }

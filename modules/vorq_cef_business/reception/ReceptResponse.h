@@ -113,6 +113,15 @@ private:
     void send(CReceptMsg& msg, const std::string& viewName);
     Json::Value withSessionType(Json::Value body) const;
     Json::Value firstPageBody(const Json::Value& messages, const Json::Value& atUser, int flag) const;
+    struct KeptPage
+    {
+        std::string chat;
+        std::string mark;
+        Json::Value body;
+    };
+    // The chat's kept page while its mark is the kept one, else null.
+    const KeptPage* keptPage(const std::string& chat, const std::string& mark) const;
+    void dropKept(const std::string& chat);
     // The shown chat's messages changed: its kept page is not what it shows any more.
     void forgetShownPage();
     // Sends the push of the part (the agent, the font, the common settings) unless the page
@@ -123,12 +132,6 @@ private:
     DownloadFileMsg m_downloadMsg;
     int m_sessionType = 0;
     bool m_mounted = false;
-    struct KeptPage
-    {
-        std::string chat;
-        std::string mark;
-        Json::Value body;
-    };
     // The first pages of the chats shown last, the latest first.
     std::deque<KeptPage> m_keptPages;
     // The chat shown (empty when it keeps no page), and whether its kept page was sent.
