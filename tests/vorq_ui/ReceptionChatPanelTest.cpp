@@ -283,7 +283,7 @@ TEST_F(ReceptionChatPanelTest, AChatOpenedAgainWithNothingNewShowsItsPageInTheSw
     open(agent::consultationInfo("againtwo"));
     ASSERT_EQ(firstPages().size(), 1u);
     QSessionInfo newer = again;
-    newer.lastTimestamp = TimeCorrector::currentTimestamp();
+    newer.lastTimestamp = again.lastTimestamp + 60000;
     newer.lastMsg = QStringLiteral("a newer message");
     open(newer);
     EXPECT_TRUE(firstPages().empty()) << "a page older than the session's last message was shown";
